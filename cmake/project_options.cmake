@@ -1,0 +1,24 @@
+# Warnings as errors for every target of the project, sanitizers on request,
+# and one helper to declare a GoogleTest executable.
+
+add_compile_options(-Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+
+if(SANITIZE)
+  add_compile_options(-fsanitize=${SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${SANITIZE})
+endif()
+
+include(GoogleTest)
+
+# add_project_test(NAME name SOURCES a.cpp ... LIBS lib ... [LABELS l ...])
+# One executable, each of its test cases a CTest test of its own (so that the
+# process-wide platform state starts fresh in every case).
+function(add_project_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 120 LABELS "${T_LABELS}")
+endfunction()
