@@ -1,0 +1,31 @@
+// The simulated machine's face for programs, people and tests: choosing the
+// world (a scenario) and driving it (plug, unplug, sleep, resume). The
+// platform's device calls (setup service, notifications, kernel streaming)
+// reach the same machine; product code never includes this header except
+// where a person or a script steers the simulation.
+#pragma once
+
+#include <string>
+
+namespace sim {
+
+// Environment variable that names the scenario (a name from the scenario
+// folder, or a file path) when nothing else chose one before first use.
+inline constexpr const char* kScenarioEnvironmentVariable = "MX7700_SIM_SCENARIO";
+
+// Replaces the simulated world with the scenario "name" (a file of the
+// shipped scenario folder, without its ".scenario" ending) or the file at
+// "path". On a malformed file nothing changes and *error says
+// "<file>:<line>: <what is wrong>". Call before the first device call, or in
+// tests between cases.
+bool LoadScenario(const std::string& name_or_path, std::string* error);
+
+// Runs one command of the simulated machine's command language ("plug NAME",
+// "unplug NAME", "sleep", "resume", "devices", "help", ...; see
+// CommandHelp()) and returns what it prints. Returns false for an unknown or
+// malformed command, with the reason in *output. Call on the user-interface
+// thread: notifications are delivered to windows from here.
+bool RunCommand(const std::string& line, std::string* output);
+std::string CommandHelp();
+
+}  // namespace sim
