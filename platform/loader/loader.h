@@ -8,17 +8,23 @@
 
 constexpr DWORD LOAD_WITH_ALTERED_SEARCH_PATH = 0x00000008;
 
-// Missing file: null with ERROR_MOD_NOT_FOUND. A file that is not a loadable
-// library: null with ERROR_BAD_FORMAT.
+// "name.dll" (ending matched ignoring case) or a bare "name" load
+// "libname.so" from the search folder; an absolute path or a name ending in
+// ".so" is handed to the dynamic linker as is. Missing file: null with
+// ERROR_MOD_NOT_FOUND. A file that is not a loadable library: null with
+// ERROR_BAD_FORMAT.
 HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags);
 HMODULE LoadLibraryW(LPCWSTR lpLibFileName);
-// Missing export: null with ERROR_PROC_NOT_FOUND.
+// Missing export (or an ordinal): null with ERROR_PROC_NOT_FOUND; a module
+// not loaded (or already freed): null with ERROR_INVALID_HANDLE.
 FARPROC GetProcAddress(HMODULE hModule, const char* lpProcName);
 BOOL FreeLibrary(HMODULE hLibModule);
-// Null module: the executable. Returns the length copied, 0 on failure.
+// Null module: the executable. Returns the length copied, 0 on failure; a
+// short buffer gets the cut, terminated path, nSize and
+// ERROR_INSUFFICIENT_BUFFER. GetModuleHandleW adds no reference.
 DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
 HMODULE GetModuleHandleW(LPCWSTR lpModuleName);
 
 // Folder that library names resolve against; defaults to the executable's
-// folder. Tests point it at their build folder.
+// folder. Tests point it at their build folder; null restores the default.
 void SetLibrarySearchFolder(const char* folder);

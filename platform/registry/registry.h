@@ -36,7 +36,10 @@ constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
 // Sub-key paths use backslashes and are matched ignoring case. Opening a key
 // that does not exist answers ERROR_FILE_NOT_FOUND. A handle stays valid
-// (reads then fail) even if another caller deletes its key.
+// (calls on it then answer ERROR_KEY_DELETED) even if another caller deletes
+// its key. A handle grants only the access it was opened with: values need
+// KEY_QUERY_VALUE to be read, KEY_SET_VALUE to be written or deleted,
+// KEY_ENUMERATE_SUB_KEYS to list sub-keys (else ERROR_ACCESS_DENIED).
 LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, HKEY* phkResult);
 LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass, DWORD dwOptions,
                         REGSAM samDesired, void* lpSecurityAttributes, HKEY* phkResult, DWORD* lpdwDisposition);
@@ -50,9 +53,14 @@ LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD* lpReserved, DWOR
 LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
                        DWORD cbData);
 LSTATUS RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName);
-// Deletes a key that has no sub-keys; RegDeleteTreeW removes a whole subtree.
+// Deletes a key that has no sub-keys (else ERROR_ACCESS_DENIED);
+// RegDeleteTreeW removes a whole subtree, or with a null sub-key empties the
+// key itself but keeps it.
 LSTATUS RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey);
 LSTATUS RegDeleteTreeW(HKEY hKey, LPCWSTR lpSubKey);
+// Enumeration: sub-keys in case-insensitive name order, values in the order
+// first written. A name buffer without room for the terminator answers
+// ERROR_MORE_DATA; past the end, ERROR_NO_MORE_ITEMS.
 LSTATUS RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, DWORD* lpcchName, DWORD* lpReserved, LPWSTR lpClass,
                       DWORD* lpcchClass, void* lpftLastWriteTime);
 LSTATUS RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, DWORD* lpcchValueName, DWORD* lpReserved,

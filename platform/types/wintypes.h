@@ -135,6 +135,7 @@ constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
 constexpr DWORD ERROR_TIMEOUT = 1460;
 constexpr DWORD ERROR_DEVICE_NOT_CONNECTED = 1167;
 constexpr DWORD ERROR_INVALID_DATA = 13;
+constexpr DWORD ERROR_KEY_DELETED = 1018;
 
 // Per-thread last error, as the platform keeps it.
 DWORD GetLastError();

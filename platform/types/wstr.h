@@ -35,7 +35,8 @@ std::string to_utf8(const WCHAR* wide);
 // printf-style formatting into a wide buffer, supporting the forms the code
 // uses: %s (const char*), %ls / %S (const WCHAR*), %d %i %u %x %X %ld %lu %lx
 // (32-bit), %lld %llu %llx, %p, %c, %%, with flags '-', '0', width and
-// precision. Always terminates; returns the units written or -1 when cut.
+// precision. %s text is UTF-8; %p prints every hex digit of the pointer in
+// upper case. Always terminates; returns the units written or -1 when cut.
 int wstr_format(WCHAR* dst, size_t capacity, const char* fmt, ...);
 int wstr_vformat(WCHAR* dst, size_t capacity, const char* fmt, va_list args);
 wstring16 wstr_printf(const char* fmt, ...);
