@@ -23,14 +23,24 @@ class WaitableObject : public KernelObject {
 public:
     // True when signalled; consumes an auto-reset signal or takes ownership.
     virtual bool TryAcquire(DWORD thread_id) = 0;
+    // True when TryAcquire(thread_id) would succeed; consumes nothing. Called
+    // with the wait lock held, so that a wait for all objects can check every
+    // one before it takes any.
+    virtual bool IsSignalled(DWORD thread_id) const = 0;
     // True when the acquisition above came from an abandoned mutex.
     virtual bool WasAbandoned() const { return false; }
 
 protected:
+    // Wakes every wait so that it looks at its objects again. Takes the wait
+    // lock itself: call it without holding it.
     void NotifyWaiters();
 };
 
+// Enters an object into the table and returns its new handle (never a value
+// handed out before), or null when object is null.
 HANDLE RegisterKernelObject(std::shared_ptr<KernelObject> object);
+// The object behind a handle, or null for a handle that is not (or no longer)
+// in the table.
 std::shared_ptr<KernelObject> LookupKernelObject(HANDLE handle);
 
 template <typename T>

@@ -10,6 +10,8 @@ constexpr DWORD WAIT_ABANDONED = 0x00000080;
 constexpr DWORD WAIT_TIMEOUT = 0x00000102;
 constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
 constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
+// ReleaseMutex by a thread that does not own the mutex.
+constexpr DWORD ERROR_NOT_OWNER = 288;
 
 // Names are accepted and ignored: objects are never shared by name here.
 HANDLE CreateEventW(void* lpEventAttributes, BOOL bManualReset, BOOL bInitialState, LPCWSTR lpName);
