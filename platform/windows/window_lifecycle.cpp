@@ -40,21 +40,19 @@ std::shared_ptr<Window> NewWindow(std::shared_ptr<WindowClass> window_class, DWO
     return window;
 }
 
-void DestroyChildren(HWND hwnd) {
-    std::vector<HWND> children;
-    {
-        std::lock_guard<std::mutex> lock(WindowMutex());
-        auto window = LookupWindowLocked(hwnd);
-        if (window) children = window->children;
-    }
-    std::vector<HWND> owned = OwnedWindows(hwnd);
-    children.insert(children.end(), owned.begin(), owned.end());
-    for (HWND child : children) {
-        auto window = LookupWindow(child);
-        // A child of another thread cannot be destroyed from here; it stays
+void DestroyEach(const std::vector<HWND>& windows) {
+    for (HWND hwnd : windows) {
+        auto window = LookupWindow(hwnd);
+        // A window of another thread cannot be destroyed from here; it stays
         // until its own thread destroys it or ends.
-        if (window && window->thread_id == GetCurrentThreadId()) DestroyWindow(child);
+        if (window && window->thread_id == GetCurrentThreadId()) DestroyWindow(hwnd);
     }
+}
+
+std::vector<HWND> ChildrenOf(HWND hwnd) {
+    std::lock_guard<std::mutex> lock(WindowMutex());
+    auto window = LookupWindowLocked(hwnd);
+    return window ? window->children : std::vector<HWND>{};
 }
 
 }  // namespace
@@ -97,8 +95,11 @@ BOOL DestroyWindow(HWND hWnd) {
         if (window->destroying) return TRUE;  // called again from its own WM_DESTROY
         window->destroying = true;
     }
-    platform::windows::DestroyChildren(hWnd);
+    // As on the platform: owned pop-ups go first; the window hears WM_DESTROY
+    // while its controls still exist, and WM_NCDESTROY once they are gone.
+    platform::windows::DestroyEach(platform::windows::OwnedWindows(hWnd));
     CallWindowProcedure(*window, WM_DESTROY, 0, 0);
+    platform::windows::DestroyEach(platform::windows::ChildrenOf(hWnd));
     CallWindowProcedure(*window, WM_NCDESTROY, 0, 0);
     platform::windows::RetireWindow(window);
     return TRUE;

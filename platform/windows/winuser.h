@@ -152,8 +152,8 @@ BOOL GetClassInfoW(HINSTANCE hInstance, LPCWSTR lpClassName, WNDCLASSW* lpWndCla
 // returns; a WM_CREATE answer of -1 destroys the window and returns null.
 HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle, int X, int Y,
                      int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam);
-// Destroys children (and owned windows) first, sends WM_DESTROY then
-// WM_NCDESTROY, kills the window's timers, drops its queued messages and
+// Destroys owned windows, sends WM_DESTROY, destroys the children, then
+// sends WM_NCDESTROY; kills the window's timers, drops its queued messages and
 // answers 0 to messages sent to it that wait in its queue. Only on the owner
 // thread (ERROR_ACCESS_DENIED elsewhere). Windows still alive when their
 // thread ends are removed without calls to their procedures.

@@ -104,7 +104,9 @@ TEST(WindowLifeTest, ChildWindowNeedsParent) {
     EXPECT_EQ(GetLastError(), ERROR_TLW_WITH_WSCHILD);
 }
 
-TEST(WindowLifeTest, DestroyWindowDestroysDescendantsFirst) {
+// The parent hears WM_DESTROY while its children still exist (dialogs read
+// their controls there) and WM_NCDESTROY after they are gone.
+TEST(WindowLifeTest, DestroyWindowTellsTheParentBeforeAndAfterItsChildren) {
     HWND top = CreateTraceWindow();
     HWND first = CreateTraceWindow(top, 1);
     HWND grandchild = CreateTraceWindow(first, 3);
@@ -115,9 +117,9 @@ TEST(WindowLifeTest, DestroyWindowDestroysDescendantsFirst) {
 
     auto calls = Trace().Calls();
     calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(created));
-    EXPECT_THAT(calls, ElementsAre(Pair(grandchild, WM_DESTROY), Pair(grandchild, WM_NCDESTROY),
-                                   Pair(first, WM_DESTROY), Pair(first, WM_NCDESTROY), Pair(second, WM_DESTROY),
-                                   Pair(second, WM_NCDESTROY), Pair(top, WM_DESTROY), Pair(top, WM_NCDESTROY)));
+    EXPECT_THAT(calls, ElementsAre(Pair(top, WM_DESTROY), Pair(first, WM_DESTROY), Pair(grandchild, WM_DESTROY),
+                                   Pair(grandchild, WM_NCDESTROY), Pair(first, WM_NCDESTROY),
+                                   Pair(second, WM_DESTROY), Pair(second, WM_NCDESTROY), Pair(top, WM_NCDESTROY)));
     for (HWND hwnd : {top, first, grandchild, second}) EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_FALSE(DestroyWindow(top));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);

@@ -1,0 +1,36 @@
+// Device I/O on interface paths: open the driver, send it requests.
+#include "platform/ks/driver_file.h"
+#include "platform/ks/ks.h"
+#include "platform/types/wstr.h"
+#include "sim/machine/machine.h"
+
+HANDLE CreateFileW(LPCWSTR lpFileName, DWORD, DWORD, void*, DWORD dwCreationDisposition, DWORD, HANDLE) {
+    if (!lpFileName || dwCreationDisposition != OPEN_EXISTING) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    std::shared_ptr<sim::SimDriver> driver;
+    DWORD devinst = 0;
+    if (DWORD error = sim::machine().OpenDriver(lpFileName, &driver, &devinst)) {
+        SetLastError(error);
+        return INVALID_HANDLE_VALUE;
+    }
+    HANDLE handle = RegisterKernelObject(std::make_shared<DriverFile>(std::move(driver), devinst, lpFileName));
+    SetLastError(ERROR_SUCCESS);
+    return handle;
+}
+
+BOOL DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer, DWORD nInBufferSize,
+                     LPVOID lpOutBuffer, DWORD nOutBufferSize, DWORD* lpBytesReturned, OVERLAPPED*) {
+    auto file = LookupKernelObjectAs<DriverFile>(hDevice);
+    if (!file) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    DWORD returned = 0;
+    DWORD error = file->driver().IoControl(dwIoControlCode, lpInBuffer, nInBufferSize, lpOutBuffer,
+                                           nOutBufferSize, &returned);
+    if (lpBytesReturned) *lpBytesReturned = returned;
+    SetLastError(error);
+    return error == ERROR_SUCCESS ? TRUE : FALSE;
+}

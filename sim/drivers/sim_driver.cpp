@@ -1,0 +1,55 @@
+#include "sim/drivers/sim_driver.h"
+
+#include <utility>
+
+namespace sim {
+
+void SimDriver::AddPropertySet(const GUID& set, std::unique_ptr<PropertySetHandler> handler) {
+    property_sets_[set] = std::move(handler);
+}
+
+void SimDriver::AddEventSet(const GUID& set, std::unique_ptr<EventSetHandler> handler) {
+    event_sets_[set] = std::move(handler);
+}
+
+bool SimDriver::ConsumeFault() {
+    return state_->With([](DeviceState& state) { return std::exchange(state.fail_next_request, false); });
+}
+
+DWORD SimDriver::IoControl(DWORD code, const void* input, DWORD input_size, void* output, DWORD output_size,
+                           DWORD* returned) {
+    *returned = 0;
+    if (!connected_) return ERROR_DEVICE_NOT_CONNECTED;
+    if (ConsumeFault()) return ERROR_GEN_FAILURE;
+    const BYTE* in = static_cast<const BYTE*>(input);
+    std::lock_guard lock(request_mutex_);
+    if (code == IOCTL_KS_DISABLE_EVENT) return DisableEvent(in, input_size);
+    if (code != IOCTL_KS_PROPERTY && code != IOCTL_KS_ENABLE_EVENT) return ERROR_INVALID_FUNCTION;
+    if (!in || input_size < sizeof(KSPROPERTY)) return ERROR_INVALID_PARAMETER;
+    KSPROPERTY header;
+    std::memcpy(&header, in, sizeof header);
+    KsRequest request{header, in, input_size, static_cast<BYTE*>(output), output_size};
+    return code == IOCTL_KS_PROPERTY ? Property(request, returned) : EnableEvent(request, returned);
+}
+
+DWORD SimDriver::Property(const KsRequest& request, DWORD* returned) {
+    auto set = property_sets_.find(request.property.Set);
+    if (set == property_sets_.end()) return ERROR_SET_NOT_FOUND;
+    if (request.property.Flags & KSPROPERTY_TYPE_SETSUPPORT) return ERROR_SUCCESS;
+    return set->second->Handle(request, returned);
+}
+
+DWORD SimDriver::EnableEvent(const KsRequest& request, DWORD* returned) {
+    auto set = event_sets_.find(request.property.Set);
+    if (set == event_sets_.end()) return ERROR_SET_NOT_FOUND;
+    if (request.property.Flags & KSEVENT_TYPE_SETSUPPORT) return ERROR_SUCCESS;
+    return set->second->Enable(request, returned);
+}
+
+DWORD SimDriver::DisableEvent(const BYTE* input, DWORD input_size) {
+    for (auto& [set, handler] : event_sets_)
+        if (DWORD status = handler->Disable(input, input_size); status != ERROR_NOT_FOUND) return status;
+    return ERROR_NOT_FOUND;
+}
+
+}  // namespace sim

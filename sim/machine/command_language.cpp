@@ -1,0 +1,160 @@
+// The simulated machine's command language, for people (the "Simulated
+// devices" window, the headless mode) and scripts: one command per line.
+#include <cstdio>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+#include "sim/machine/machine.h"
+#include "sim/sim.h"
+
+namespace sim {
+namespace {
+
+using Words = std::vector<std::string>;
+
+struct Command {
+    const char* name;
+    const char* arguments;
+    const char* help;
+    size_t argument_count;
+    std::function<bool(const Words&, std::string*)> run;
+};
+
+std::string DeviceLine(const SimDevice& device) {
+    DeviceState state = device.state->Snapshot();
+    char line[160];
+    std::snprintf(line, sizeof line, "%-16s %-20s %04X:%04X  %s%s\n", device.name.c_str(), device.model.c_str(),
+                  device.vid, device.pid, state.plugged ? "plugged" : "unplugged", state.in_use ? "  in use" : "");
+    return line;
+}
+
+bool ListDevices(const Words&, std::string* output) {
+    MachineView view = machine().View();
+    std::string text;
+    for (const SimDevice& device : view.world->devices()) text += DeviceLine(device);
+    if (view.world->devices().empty()) text += "(no devices)\n";
+    *output = text + (machine().asleep() ? "# the machine is asleep\n" : "# the machine is awake\n");
+    return true;
+}
+
+// Runs a device event and reports "<name>: <done>" or its error.
+Command DeviceEvent(const char* name, const char* help, bool (Machine::*event)(std::string_view, std::string*),
+                    const char* done) {
+    return {name, "NAME", help, 1, [event, done](const Words& words, std::string* output) {
+                std::string error;
+                if (!(machine().*event)(words[1], &error)) {
+                    *output = error;
+                    return false;
+                }
+                *output = words[1] + ": " + done;
+                return true;
+            }};
+}
+
+Command PowerEvent(const char* name, const char* help, bool (Machine::*event)(std::string*), const char* done) {
+    return {name, "", help, 0, [event, done](const Words&, std::string* output) {
+                std::string error;
+                if (!(machine().*event)(&error)) {
+                    *output = error;
+                    return false;
+                }
+                *output = done;
+                return true;
+            }};
+}
+
+bool WithState(const std::string& name, std::string* output, const std::function<void(DeviceState&)>& change) {
+    auto state = machine().State(name);
+    if (!state) {
+        *output = "no device named \"" + name + "\"";
+        return false;
+    }
+    state->With(change);
+    return true;
+}
+
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> commands = {
+        {"help", "", "lists the commands", 0,
+         [](const Words&, std::string* output) {
+             *output = CommandHelp();
+             return true;
+         }},
+        {"devices", "", "lists the scenario's devices and the machine's power state", 0, ListDevices},
+        DeviceEvent("plug", "plugs the device in (arrival of each interface)", &Machine::Plug, "plugged in"),
+        DeviceEvent("unplug", "removes the device safely (query-remove, remove-pending, remove-complete)",
+                    &Machine::Unplug, "unplugged"),
+        DeviceEvent("vanish", "pulls the device out without asking (remove-complete only)", &Machine::Vanish,
+                    "vanished"),
+        PowerEvent("sleep", "puts the machine to sleep", &Machine::Sleep, "machine: asleep"),
+        PowerEvent("resume", "wakes the machine up; devices changed while asleep are reported", &Machine::Resume,
+                   "machine: awake"),
+        {"fail", "NAME", "makes the device's next driver request fail", 1,
+         [](const Words& words, std::string* output) {
+             if (!WithState(words[1], output, [](DeviceState& state) { state.fail_next_request = true; }))
+                 return false;
+             *output = words[1] + ": the next request will fail";
+             return true;
+         }},
+        {"in-use", "NAME yes|no", "marks the camera as held by another application, or free", 2,
+         [](const Words& words, std::string* output) {
+             if (words[2] != "yes" && words[2] != "no") {
+                 *output = "\"in-use\" needs yes or no";
+                 return false;
+             }
+             bool in_use = words[2] == "yes";
+             if (!WithState(words[1], output, [in_use](DeviceState& state) { state.in_use = in_use; }))
+                 return false;
+             *output = words[1] + (in_use ? ": in use" : ": free");
+             return true;
+         }},
+        {"scenario", "NAME", "replaces the world with a scenario (a name or a file path)", 1,
+         [](const Words& words, std::string* output) {
+             if (!LoadScenario(words[1], output)) return false;
+             *output = "scenario " + words[1] + " loaded";
+             return true;
+         }},
+    };
+    return commands;
+}
+
+Words SplitWords(const std::string& line) {
+    std::istringstream stream(line);
+    Words words;
+    for (std::string word; stream >> word;) words.push_back(word);
+    return words;
+}
+
+}  // namespace
+
+bool RunCommand(const std::string& line, std::string* output) {
+    Words words = SplitWords(line);
+    if (words.empty()) {
+        *output = "empty command (try \"help\")";
+        return false;
+    }
+    for (const Command& command : Commands()) {
+        if (words[0] != command.name) continue;
+        if (words.size() != command.argument_count + 1) {
+            *output = "usage: " + std::string(command.name) + (*command.arguments ? " " : "") + command.arguments;
+            return false;
+        }
+        return command.run(words, output);
+    }
+    *output = "unknown command \"" + words[0] + "\" (try \"help\")";
+    return false;
+}
+
+std::string CommandHelp() {
+    std::string text;
+    for (const Command& command : Commands()) {
+        std::string usage = std::string(command.name) + (*command.arguments ? " " : "") + command.arguments;
+        char line[200];
+        std::snprintf(line, sizeof line, "%-18s %s\n", usage.c_str(), command.help);
+        text += line;
+    }
+    return text + "NAME is a device's name in the scenario (see \"devices\"), e.g. camera, camera2, speakerphone.\n";
+}
+
+}  // namespace sim

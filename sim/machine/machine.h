@@ -1,0 +1,100 @@
+// The simulated machine: the current world, which devices are plugged in,
+// their drivers, and the live events (plug, unplug, sleep, resume) with the
+// notifications a real machine sends for them. The platform's device
+// services read it; tests, the command language and the "Simulated devices"
+// window drive it. All operations are thread-safe; notifications are sent
+// without the machine's lock held, on the calling thread (SendMessageW hands
+// them to each window's own thread).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/machine/scenario.h"
+#include "sim/machine/world.h"
+
+namespace sim {
+
+class SimDriver;
+
+// What the platform's services see at one moment: the world and which of its
+// nodes are present.
+struct MachineView {
+    std::shared_ptr<const World> world;
+    std::vector<bool> present;  // by node index (devinst - 1)
+
+    bool Present(DevInst devinst) const {
+        return devinst > 0 && devinst <= present.size() && present[devinst - 1];
+    }
+};
+
+class Machine {
+public:
+    Machine() = default;
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    // Replaces the world (no notifications; open driver handles fail from
+    // then on). A name is a file of the scenario folder without ".scenario";
+    // anything with a '/' or that ending is a path. On a malformed file
+    // nothing changes and *error says "<file>:<line>: <what is wrong>".
+    bool LoadScenario(const std::string& name_or_path, std::string* error);
+    void LoadScenario(const Scenario& scenario);
+
+    // The current view; loads the default world on first use.
+    MachineView View();
+
+    // Live events. They fail (false, with the reason in *error) for an
+    // unknown name, a device already in the asked state, or one another event
+    // is still busy with. While the machine sleeps they only change the state;
+    // Resume() reports the difference.
+    // Unplug is a removal the applications are asked about first: query-remove,
+    // remove-pending, remove-complete; a refused query keeps the device.
+    bool Plug(std::string_view name, std::string* error = nullptr);
+    bool Unplug(std::string_view name, std::string* error = nullptr);
+    // A surprise removal (the cable is pulled): remove-complete only.
+    bool Vanish(std::string_view name, std::string* error = nullptr);
+    bool Sleep(std::string* error = nullptr);
+    bool Resume(std::string* error = nullptr);
+    bool asleep();
+
+    // The state of a device (fault switches, in use, effects); null for an
+    // unknown name.
+    std::shared_ptr<DeviceStateCell> State(std::string_view name);
+
+    // The driver behind an interface path, for CreateFileW. Returns
+    // ERROR_FILE_NOT_FOUND when no present interface has that path.
+    DWORD OpenDriver(std::u16string_view path, std::shared_ptr<SimDriver>* driver, DevInst* devinst);
+
+private:
+    // A device an event is being sent for, with the world it belongs to.
+    struct Reservation {
+        std::shared_ptr<const World> world;
+        const SimDevice* device = nullptr;
+    };
+
+    void EnsureLoaded();
+    void ReplaceWorld(std::shared_ptr<const World> world);
+    Reservation Reserve(std::string_view name, bool plugged_now, std::string* error);
+    void Release(std::string_view name);
+    void SetPlugged(const SimDevice& device, bool plugged);
+    bool Remove(std::string_view name, bool ask, std::string* error);
+
+    std::mutex mutex_;
+    std::shared_ptr<const World> world_;
+    std::map<DevInst, std::shared_ptr<SimDriver>> drivers_;  // of present functions, made on first open
+    std::set<std::string, std::less<>> busy_;                // devices an event is being sent for
+    bool asleep_ = false;
+    bool power_busy_ = false;
+    std::map<std::string, bool> plugged_at_sleep_;
+};
+
+// The process's machine.
+Machine& machine();
+
+}  // namespace sim

@@ -1,0 +1,170 @@
+// The live events of the machine and the notifications they send, in the
+// order a real machine sends them.
+#include <algorithm>
+
+#include "platform/devnotify/dbt.h"
+#include "platform/devnotify/device_broadcast.h"
+#include "sim/machine/machine.h"
+
+namespace sim {
+namespace {
+
+std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+void Fail(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+}
+
+// Functions before the device's own parent node, as children leave first.
+std::vector<DevInst> RemovalOrder(const SimDevice& device, const World& world) {
+    std::vector<DevInst> order = device.nodes;
+    std::stable_partition(order.begin(), order.end(), [&](DevInst devinst) {
+        DevInst parent = world.Node(devinst)->parent;
+        return std::find(device.nodes.begin(), device.nodes.end(), parent) != device.nodes.end();
+    });
+    return order;
+}
+
+std::vector<devnotify::InterfaceEvent> InterfacesOf(const DeviceNode& node) {
+    std::vector<devnotify::InterfaceEvent> events;
+    for (const DeviceInterface& interface : node.interfaces) events.push_back({interface.category, interface.path});
+    return events;
+}
+
+void SendArrival(const SimDevice& device, const World& world) {
+    for (DevInst devinst : device.nodes) devnotify::SendArrival(InterfacesOf(*world.Node(devinst)));
+}
+
+void SendRemoveComplete(const SimDevice& device, const World& world) {
+    for (DevInst devinst : RemovalOrder(device, world))
+        devnotify::SendRemoveComplete(devinst, InterfacesOf(*world.Node(devinst)));
+}
+
+}  // namespace
+
+Machine::Reservation Machine::Reserve(std::string_view name, bool plugged_now, std::string* error) {
+    EnsureLoaded();
+    const SimDevice* device = world_->FindDevice(name);
+    if (!device) {
+        Fail(error, "no device named " + Quoted(name));
+        return {};
+    }
+    if (busy_.count(name)) {
+        Fail(error, Quoted(name) + " is busy with another event");
+        return {};
+    }
+    if (device->state->Snapshot().plugged != plugged_now) {
+        Fail(error, Quoted(name) + (plugged_now ? " is not plugged in" : " is already plugged in"));
+        return {};
+    }
+    busy_.insert(std::string(name));
+    return {world_, device};
+}
+
+void Machine::Release(std::string_view name) {
+    std::lock_guard lock(mutex_);
+    if (auto found = busy_.find(name); found != busy_.end()) busy_.erase(found);
+}
+
+bool Machine::Plug(std::string_view name, std::string* error) {
+    Reservation reserved;
+    {
+        std::lock_guard lock(mutex_);
+        reserved = Reserve(name, false, error);
+        if (!reserved.device) return false;
+        SetPlugged(*reserved.device, true);
+        if (asleep_) {
+            busy_.erase(busy_.find(name));
+            return true;
+        }
+    }
+    SendArrival(*reserved.device, *reserved.world);
+    Release(name);
+    return true;
+}
+
+bool Machine::Unplug(std::string_view name, std::string* error) { return Remove(name, true, error); }
+
+bool Machine::Vanish(std::string_view name, std::string* error) { return Remove(name, false, error); }
+
+bool Machine::Remove(std::string_view name, bool ask, std::string* error) {
+    Reservation reserved;
+    {
+        std::lock_guard lock(mutex_);
+        reserved = Reserve(name, true, error);
+        if (!reserved.device) return false;
+        if (asleep_) {
+            SetPlugged(*reserved.device, false);
+            busy_.erase(busy_.find(name));
+            return true;
+        }
+    }
+    std::vector<DevInst> order = RemovalOrder(*reserved.device, *reserved.world);
+    if (ask && !devnotify::SendQueryRemove(order)) {
+        Release(name);
+        Fail(error, "an application refused the removal of " + Quoted(name));
+        return false;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (world_ == reserved.world) SetPlugged(*reserved.device, false);
+    }
+    if (ask) devnotify::SendRemovePending(order);
+    SendRemoveComplete(*reserved.device, *reserved.world);
+    Release(name);
+    return true;
+}
+
+bool Machine::Sleep(std::string* error) {
+    {
+        std::lock_guard lock(mutex_);
+        EnsureLoaded();
+        if (asleep_ || power_busy_) {
+            Fail(error, "the machine is already asleep");
+            return false;
+        }
+        power_busy_ = true;
+    }
+    devnotify::BroadcastPower(PBT_APMQUERYSUSPEND);
+    devnotify::BroadcastPower(PBT_APMSUSPEND);
+    std::lock_guard lock(mutex_);
+    asleep_ = true;
+    power_busy_ = false;
+    plugged_at_sleep_.clear();
+    for (const SimDevice& device : world_->devices())
+        plugged_at_sleep_[device.name] = device.state->Snapshot().plugged;
+    return true;
+}
+
+// Devices plugged or unplugged while the machine slept are reported after
+// the machine is up again, as surprise arrivals and removals.
+bool Machine::Resume(std::string* error) {
+    Reservation reserved;
+    std::vector<std::pair<const SimDevice*, bool>> changed;
+    {
+        std::lock_guard lock(mutex_);
+        EnsureLoaded();
+        if (!asleep_ || power_busy_) {
+            Fail(error, "the machine is not asleep");
+            return false;
+        }
+        asleep_ = false;
+        power_busy_ = true;
+        reserved.world = world_;
+        for (const SimDevice& device : world_->devices()) {
+            bool plugged = device.state->Snapshot().plugged;
+            if (plugged_at_sleep_[device.name] != plugged) changed.emplace_back(&device, plugged);
+        }
+    }
+    devnotify::BroadcastPower(PBT_APMRESUMEAUTOMATIC);
+    for (auto [device, plugged] : changed) {
+        if (plugged) SendArrival(*device, *reserved.world);
+        else SendRemoveComplete(*device, *reserved.world);
+    }
+    devnotify::BroadcastPower(PBT_APMRESUMESUSPEND);
+    std::lock_guard lock(mutex_);
+    power_busy_ = false;
+    return true;
+}
+
+}  // namespace sim

@@ -1,0 +1,127 @@
+#include "sim/machine/scenario_parser.h"
+
+#include <cctype>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "sim/machine/device_models.h"
+#include "sim/machine/scenario_settings.h"
+
+namespace sim {
+namespace {
+
+// Splits a line into words at blanks; double quotes keep blanks inside a
+// word and are dropped; '#' outside quotes starts a comment.
+bool SplitWords(const std::string& line, std::vector<std::string>* words, std::string* problem) {
+    std::string word;
+    bool in_word = false;
+    bool quoted = false;
+    for (char c : line) {
+        if (quoted) {
+            if (c == '"') quoted = false;
+            else word += c;
+        } else if (c == '"') {
+            quoted = in_word = true;
+        } else if (c == '#') {
+            break;
+        } else if (std::isspace(static_cast<unsigned char>(c))) {
+            if (in_word) words->push_back(word);
+            word.clear();
+            in_word = false;
+        } else {
+            word += c;
+            in_word = true;
+        }
+    }
+    if (quoted) {
+        *problem = "unterminated quote";
+        return false;
+    }
+    if (in_word) words->push_back(word);
+    return true;
+}
+
+// "video.noenum=1" -> function "video", key "noenum", value "1".
+std::string ApplyWord(const DeviceModel& model, const std::string& word, ScenarioDevice* device) {
+    std::optional<std::string> value;
+    std::string key = word;
+    if (auto equals = word.find('='); equals != std::string::npos) {
+        key = word.substr(0, equals);
+        value = word.substr(equals + 1);
+    }
+    std::string function;
+    if (auto dot = key.find('.'); dot != std::string::npos) {
+        function = key.substr(0, dot);
+        key = key.substr(dot + 1);
+    }
+    return ApplySetting(model, function, key, value, device);
+}
+
+std::string ParseLine(const std::vector<std::string>& words, ScenarioDevice* device) {
+    if (words[0] != "device") return "unknown statement \"" + words[0] + "\" (expected \"device\")";
+    if (words.size() < 2) return "\"device\" needs a model name";
+    const DeviceModel* model = FindDeviceModel(words[1]);
+    if (!model) return "unknown device model \"" + words[1] + "\"";
+    device->model = words[1];
+    std::set<std::string> seen;
+    for (size_t i = 2; i < words.size(); ++i) {
+        std::string key = words[i].substr(0, words[i].find('='));
+        if (!seen.insert(key).second) return "setting \"" + key + "\" is given twice";
+        if (std::string problem = ApplyWord(*model, words[i], device); !problem.empty()) return problem;
+    }
+    return {};
+}
+
+// Devices without name= get their model's base name, numbered from the
+// second one on ("camera", "camera2"), skipping names given explicitly.
+void NameDevices(std::vector<ScenarioDevice>* devices, std::set<std::string>* taken) {
+    for (ScenarioDevice& device : *devices) {
+        if (!device.name.empty()) continue;
+        const std::string& base = FindDeviceModel(device.model)->base_name;
+        std::string name = base;
+        for (int n = 2; taken->count(name); ++n) name = base + std::to_string(n);
+        device.name = name;
+        taken->insert(name);
+    }
+}
+
+}  // namespace
+
+bool ParseScenario(std::string_view text, const std::string& file, Scenario* scenario, std::string* error) {
+    Scenario parsed{file, {}};
+    std::set<std::string> taken;
+    std::istringstream lines{std::string(text)};
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        std::vector<std::string> words;
+        std::string problem;
+        ScenarioDevice device;
+        device.line = number;
+        if (SplitWords(line, &words, &problem) && !words.empty()) problem = ParseLine(words, &device);
+        if (problem.empty() && !device.name.empty() && !taken.insert(device.name).second)
+            problem = "device name \"" + device.name + "\" is already used";
+        if (!problem.empty()) {
+            *error = file + ":" + std::to_string(number) + ": " + problem;
+            return false;
+        }
+        if (!words.empty()) parsed.devices.push_back(std::move(device));
+    }
+    NameDevices(&parsed.devices, &taken);
+    *scenario = std::move(parsed);
+    return true;
+}
+
+bool ReadScenarioFile(const std::string& path, Scenario* scenario, std::string* error) {
+    std::ifstream file(path);
+    if (!file) {
+        *error = path + ": cannot be read";
+        return false;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    return ParseScenario(text.str(), path, scenario, error);
+}
+
+}  // namespace sim

@@ -1,0 +1,68 @@
+// The command language people and scripts use to drive the machine.
+#include <gtest/gtest.h>
+
+#include "sim/sim.h"
+#include "sim/tests/world_fixture.h"
+
+namespace {
+
+TEST(CommandLanguage, CommandsAndTheirAnswers) {
+    simtest::UseWorld("device mx7700-camera\ndevice mx7700-speakerphone unplugged");
+    struct Case {
+        const char* line;
+        bool ok;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"unplug camera", true, "camera: unplugged"},
+        {"unplug camera", false, "\"camera\" is not plugged in"},
+        {"plug camera", true, "camera: plugged in"},
+        {"  plug   speakerphone ", true, "speakerphone: plugged in"},
+        {"vanish speakerphone", true, "speakerphone: vanished"},
+        {"plug toaster", false, "no device named \"toaster\""},
+        {"plug", false, "usage: plug NAME"},
+        {"sleep now", false, "usage: sleep"},
+        {"sleep", true, "machine: asleep"},
+        {"resume", true, "machine: awake"},
+        {"resume", false, "the machine is not asleep"},
+        {"fail camera", true, "camera: the next request will fail"},
+        {"in-use camera maybe", false, "\"in-use\" needs yes or no"},
+        {"in-use camera yes", true, "camera: in use"},
+        {"fly away", false, "unknown command \"fly\" (try \"help\")"},
+        {"", false, "empty command (try \"help\")"},
+    };
+    for (const Case& c : cases) {
+        std::string output;
+        EXPECT_EQ(sim::RunCommand(c.line, &output), c.ok) << c.line;
+        EXPECT_EQ(output, c.output) << c.line;
+    }
+}
+
+TEST(CommandLanguage, DevicesListsNamesModelsIdsAndState) {
+    simtest::UseWorld("device mx7700-camera in-use=yes\ndevice mx7700-speakerphone unplugged");
+    std::string output;
+    ASSERT_TRUE(sim::RunCommand("devices", &output));
+    EXPECT_EQ(output,
+              "camera           mx7700-camera        2F7A:0B21  plugged  in use\n"
+              "speakerphone     mx7700-speakerphone  2F7A:0B22  unplugged\n"
+              "# the machine is awake\n");
+}
+
+TEST(CommandLanguage, HelpNamesEveryCommand) {
+    std::string help = sim::CommandHelp();
+    for (const char* command : {"devices", "plug NAME", "unplug NAME", "sleep", "resume", "help"})
+        EXPECT_NE(help.find(command), std::string::npos) << command;
+    std::string output;
+    EXPECT_TRUE(sim::RunCommand("help", &output));
+    EXPECT_EQ(output, help);
+}
+
+TEST(CommandLanguage, ScenarioCommandReplacesTheWorld) {
+    std::string output;
+    EXPECT_TRUE(sim::RunCommand("scenario two-cameras", &output)) << output;
+    EXPECT_EQ(simtest::WalkInterfaces(KSCATEGORY_VIDEO).size(), 2u);
+    EXPECT_FALSE(sim::RunCommand("scenario no-such-world", &output));
+    EXPECT_NE(output.find("no-such-world.scenario: cannot be read"), std::string::npos) << output;
+}
+
+}  // namespace
