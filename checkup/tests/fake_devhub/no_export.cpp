@@ -1,0 +1,5 @@
+// A library of the right file name that lacks the factory export, as a
+// broken installation might leave it.
+#include "devhub.h"
+
+extern "C" __attribute__((visibility("default"))) LONG CreateSomethingElse() { return 0; }

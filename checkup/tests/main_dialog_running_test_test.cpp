@@ -1,0 +1,108 @@
+// Device removals while a test dialog is open: the device under test closes
+// its test, any other device does not.
+#include <gmock/gmock.h>
+
+#include "checkup/checkup_resources.h"
+#include "checkup/tests/main_dialog_fixture.h"
+
+namespace {
+
+struct RemovalCase {
+    const char* name;
+    TestDevice removed;
+    bool bClosesTest;
+    bool bButtonAfter;
+};
+void PrintTo(const RemovalCase& value, std::ostream* out) { *out << value.name; }
+
+// While the test is open: after the removal was handled, whether the test
+// dialog was still there; then the button once the test is over.
+struct RemovalSeen {
+    int nActiveBefore = 0;
+    bool bRunningBefore = false;
+    bool bStillOpen = false;
+    bool bButtonAfter = false;
+};
+
+class CameraRemovalTest : public MainDialogTest, public ::testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(CameraRemovalTest, ClosesTheCameraTestOnlyForTheCameraUnderTest) {
+    AddDevices({Camera(5), Camera(9, kCameraPid, kOtherVendorId)});
+    RemovalSeen seen;
+    RunMainDialog({Open([&] { EXPECT_TRUE(dialog->ClickControl(IDC_TEST_CAMERA)); }),
+                   Do([&] {
+                       seen.nActiveBefore = ActiveDialogId();
+                       seen.bRunningBefore = dialog->IsCameraTestRunning();
+                       Unplug(*fake, GetParam().removed);
+                   }),
+                   Do([&] {
+                       seen.bStillOpen = ActiveDialogId() == IDD_CAMERA_TEST && dialog->IsCameraTestRunning();
+                       if (seen.bStillOpen) CloseActiveDialog();
+                   }),
+                   Do([&] { seen.bButtonAfter = Enabled(IDC_TEST_CAMERA); })});
+    EXPECT_EQ(seen.nActiveBefore, IDD_CAMERA_TEST);
+    EXPECT_TRUE(seen.bRunningBefore);
+    EXPECT_EQ(seen.bStillOpen, !GetParam().bClosesTest);
+    EXPECT_EQ(seen.bButtonAfter, GetParam().bButtonAfter);
+    EXPECT_FALSE(dialog->IsCameraTestRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CameraRemovalTest,
+                         ::testing::Values(RemovalCase{"CameraUnderTest", Camera(5), true, false},
+                                           RemovalCase{"AnotherCamera", Camera(9, kCameraPid, kOtherVendorId), false,
+                                                       true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class SpeakerphoneRemovalTest : public MainDialogTest, public ::testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(SpeakerphoneRemovalTest, ClosesTheSpeakerphoneTestOnlyForItsMicrophoneOrSpeaker) {
+    AddDevices({Microphone(3), Speaker(4), Microphone(7, kOtherVendorId)});
+    RemovalSeen seen;
+    RunMainDialog({Open([&] { EXPECT_TRUE(dialog->ClickControl(IDC_TEST_SPEAKERPHONE)); }),
+                   Do([&] {
+                       seen.nActiveBefore = ActiveDialogId();
+                       seen.bRunningBefore = dialog->IsSpeakerphoneTestRunning();
+                       Unplug(*fake, GetParam().removed);
+                   }),
+                   Do([&] {
+                       seen.bStillOpen =
+                           ActiveDialogId() == IDD_SPEAKERPHONE_TEST && dialog->IsSpeakerphoneTestRunning();
+                       if (seen.bStillOpen) CloseActiveDialog();
+                   }),
+                   Do([&] { seen.bButtonAfter = Enabled(IDC_TEST_SPEAKERPHONE); })});
+    EXPECT_EQ(seen.nActiveBefore, IDD_SPEAKERPHONE_TEST);
+    EXPECT_TRUE(seen.bRunningBefore);
+    EXPECT_EQ(seen.bStillOpen, !GetParam().bClosesTest);
+    EXPECT_EQ(seen.bButtonAfter, GetParam().bButtonAfter);
+    EXPECT_FALSE(dialog->IsSpeakerphoneTestRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpeakerphoneRemovalTest,
+                         ::testing::Values(RemovalCase{"ItsMicrophone", Microphone(3), true, false},
+                                           RemovalCase{"ItsSpeaker", Speaker(4), true, false},
+                                           RemovalCase{"AnotherMicrophone", Microphone(7, kOtherVendorId), false,
+                                                       true},
+                                           RemovalCase{"IdOfItsMicrophoneReportedAsCamera",
+                                                       TestDevice{DT_VIDEO, 3, kMakerVendorId, kSpeakerphonePid, u""},
+                                                       false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainDialogTest, TestDialogsSayTheyAreNotAvailableAndCanBeLeft) {
+    AddDevices({Camera(1), Microphone(2), Speaker(3)});
+    std::vector<std::string> notices;
+    auto readNotice = [&](int id) {
+        CWnd* text = CDialog::ActiveDialog()->GetDlgItem(id);
+        notices.push_back(text != nullptr ? to_utf8(text->GetWindowText()) : "");
+        CloseActiveDialog();
+    };
+    RunMainDialog({Open([&] { EXPECT_TRUE(dialog->ClickControl(IDC_TEST_CAMERA)); }),
+                   Do([&] { readNotice(IDC_VIDEO_FRAME); }),
+                   Open([&] { EXPECT_TRUE(dialog->ClickControl(IDC_TEST_SPEAKERPHONE)); }),
+                   Do([&] { readNotice(IDC_SPEAKERPHONE_TEXT); })});
+    EXPECT_THAT(notices, testing::ElementsAre(testing::HasSubstr("not available yet"),
+                                              testing::HasSubstr("not available yet")));
+    EXPECT_THAT(front.Trace(), testing::ElementsAre("shown 102", "shown 129", "closed 129", "shown 130", "closed 130",
+                                                    "closed 102"));
+}
+
+}  // namespace
