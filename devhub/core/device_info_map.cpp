@@ -1,0 +1,222 @@
+#include "devhub/core/device_info_map.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "devhub/core/debug_log.h"
+#include "devhub/core/mutex_lock.h"
+#include "devhub/discovery/device_list_image.h"
+#include "include/devhub.h"
+#include "platform/loader/loader.h"
+#include "platform/sync/synch.h"
+
+namespace {
+
+// Room for 40 records; grows to the image size when needed.
+constexpr size_t kInitialImageCapacity = 40 * sizeof(RKDeviceInfoRecord);
+
+}  // namespace
+
+CDeviceInfoMap::CDeviceInfoMap() : m_hDevListsMutex(CreateMutexW(nullptr, FALSE, nullptr)) {}
+
+CDeviceInfoMap::~CDeviceInfoMap() {
+    Uninitialize();
+    DeleteAllDevices();
+    {
+        std::lock_guard lock(m_ksCallbacksLock);
+        m_ksCallbacks.clear();
+    }
+    if (m_hDevListsMutex != nullptr) CloseHandle(m_hDevListsMutex);
+}
+
+HRESULT CDeviceInfoMap::Initialize(IDeviceInfoMapCallback* pCallback, LONG lDeviceTypes) {
+    if (m_hDevListsMutex == nullptr) {
+        DH_LOG(u"CDeviceInfoMap::Initialize() - !m_hDevListsMutex");
+        return E_FAIL;
+    }
+    CMutexLock lock(m_hDevListsMutex);
+    if (!lock.Owns()) return E_FAIL;
+    if (m_bInitialized) return S_OK;
+    m_pImage.reset(new (std::nothrow) BYTE[kInitialImageCapacity]);
+    if (!m_pImage) {
+        DH_LOG(u"CDeviceInfoMap::Initialize() - failed to allocate m_sharedMemory");
+        return E_FAIL;
+    }
+    m_cbImageCapacity = kInitialImageCapacity;
+    if (pCallback != nullptr) m_pCallback = pCallback;
+    Create(GetModuleHandleW(nullptr));
+    m_lDeviceTypes = lDeviceTypes;
+    m_bInitialized = true;
+    return S_OK;
+}
+
+HRESULT CDeviceInfoMap::Uninitialize() {
+    CMutexLock lock(m_hDevListsMutex);
+    if (!m_bInitialized) return S_OK;
+    DeleteAllDevices();
+    m_pnpList.clear();
+    m_pImage.reset();
+    m_cbImageCapacity = 0;
+    m_cbImageUsed = 0;
+    m_lImageVersion = 0;
+    Destroy();
+    m_bInitialized = false;
+    return S_OK;
+}
+
+void CDeviceInfoMap::DeleteAllDevices() {
+    m_devices.clear();
+    m_deviceOrder.clear();
+    for (auto& list : m_classLists) list.clear();
+    m_removedByNotification.clear();
+}
+
+void CDeviceInfoMap::Empty() {
+    CMutexLock lock(m_hDevListsMutex);
+    DeleteAllDevices();
+}
+
+LONG CDeviceInfoMap::DeviceTotal() {
+    CMutexLock lock(m_hDevListsMutex);
+    return static_cast<LONG>(m_devices.size());
+}
+
+HRESULT CDeviceInfoMap::CopySharedMemory(const void* pImage, BOOL bNotify) {
+    if (pImage == nullptr) return E_POINTER;
+    Reports reports;
+    {
+        CMutexLock lock(m_hDevListsMutex);
+        if (!lock.Owns() || !m_bInitialized) return E_FAIL;
+        const HRESULT hr = CopyImageBytes(pImage);
+        if (FAILED(hr)) return hr;
+        if (m_devices.empty()) {
+            BuildFromImage(bNotify, &reports);
+        } else {
+            MergeImage(&reports);
+        }
+    }
+    if (m_pCallback != nullptr) m_pCallback->ReleaseSharedMemory();
+    Deliver(reports);
+    return S_OK;
+}
+
+HRESULT CDeviceInfoMap::CopyImageBytes(const void* pImage) {
+    DeviceListImageHeader header{};
+    std::memcpy(&header, pImage, sizeof(header));
+    if (header.lRecordsByteSize < 0 || header.lRecordsByteSize % sizeof(RKDeviceInfoRecord) != 0) {
+        DH_LOG_VALUE(u"CDeviceInfoMap::CopySharedMemory() - image size is not whole records", header.lRecordsByteSize);
+        return E_INVALIDARG;
+    }
+    const size_t cbRecords = static_cast<size_t>(header.lRecordsByteSize);
+    if (m_cbImageCapacity < cbRecords) {
+        m_pImage.reset(new (std::nothrow) BYTE[cbRecords]);
+        m_cbImageCapacity = m_pImage ? cbRecords : 0;
+        m_cbImageUsed = 0;
+        if (!m_pImage) {
+            DH_LOG(u"CDeviceInfoMap::CopySharedMemory() - failed to allocate m_sharedMemory");
+            return E_FAIL;
+        }
+    }
+    m_lImageVersion = header.lVersion;
+    m_cbImageUsed = cbRecords;
+    if (cbRecords != 0) {
+        std::memcpy(m_pImage.get(), static_cast<const BYTE*>(pImage) + kDeviceListImageRecordsOffset, cbRecords);
+    }
+    return S_OK;
+}
+
+const RKDeviceInfoRecord* CDeviceInfoMap::ImageRecords(size_t* pCount) const {
+    *pCount = m_cbImageUsed / sizeof(RKDeviceInfoRecord);
+    return reinterpret_cast<const RKDeviceInfoRecord*>(m_pImage.get());
+}
+
+void CDeviceInfoMap::BuildFromImage(BOOL bNotify, Reports* pReports) {
+    size_t count = 0;
+    const RKDeviceInfoRecord* pRecords = ImageRecords(&count);
+    for (size_t i = 0; i < count; ++i) {
+        if (m_removedByNotification.count(pRecords[i].lDeviceId) == 0) AddDevice(pRecords[i]);
+    }
+    if (!bNotify) return;
+    pReports->push_back({Report::Kind::kReset, 0, 0, 0});
+    for (LONG lDeviceId : m_deviceOrder) {
+        pReports->push_back({Report::Kind::kArrival, lDeviceId, m_devices[lDeviceId]->DeviceClass(), 0});
+    }
+}
+
+void CDeviceInfoMap::MergeImage(Reports* pReports) {
+    size_t count = 0;
+    const RKDeviceInfoRecord* pRecords = ImageRecords(&count);
+    std::unordered_set<LONG> present;
+    present.reserve(count);
+    std::vector<LONG> added;
+    for (size_t i = 0; i < count; ++i) {
+        const RKDeviceInfoRecord& record = pRecords[i];
+        if (!present.insert(record.lDeviceId).second) continue;
+        if (CDeviceInfo* pInfo = Find(record.lDeviceId)) {
+            pInfo->RefreshExclusions(record);
+        } else if (m_removedByNotification.count(record.lDeviceId) == 0 && AddDevice(record)) {
+            added.push_back(record.lDeviceId);
+        }
+    }
+    std::vector<LONG> gone;
+    for (LONG lDeviceId : m_deviceOrder) {
+        if (present.count(lDeviceId) == 0) gone.push_back(lDeviceId);
+    }
+    for (LONG lDeviceId : gone) RemoveDevice(lDeviceId, pReports);
+    for (LONG lDeviceId : added) {
+        pReports->push_back({Report::Kind::kArrival, lDeviceId, m_devices[lDeviceId]->DeviceClass(), 0});
+    }
+}
+
+bool CDeviceInfoMap::AddDevice(const RKDeviceInfoRecord& record) {
+    if (m_devices.count(record.lDeviceId) != 0) return false;
+    std::unique_ptr<CDeviceInfo> info(new (std::nothrow) CDeviceInfo(record));
+    if (!info) return false;
+    const LONG lDeviceClass = info->DeviceClass();
+    m_devices.emplace(record.lDeviceId, std::move(info));
+    m_deviceOrder.push_back(record.lDeviceId);
+    // Only the maker's cameras are listed; other cameras still report DT_VIDEO.
+    if (lDeviceClass == DT_VIDEO && record.lIsMakersDevice == 0) return true;
+    if (std::vector<LONG>* pList = ClassList(lDeviceClass)) pList->push_back(record.lDeviceId);
+    return true;
+}
+
+void CDeviceInfoMap::RemoveDevice(LONG lDeviceId, Reports* pReports) {
+    auto found = m_devices.find(lDeviceId);
+    if (found == m_devices.end()) return;
+    const LONG lDeviceClass = found->second->DeviceClass();
+    m_devices.erase(found);
+    std::erase(m_deviceOrder, lDeviceId);
+    if (std::vector<LONG>* pList = ClassList(lDeviceClass)) std::erase(*pList, lDeviceId);
+    pReports->push_back({Report::Kind::kRemoval, lDeviceId, lDeviceClass, 0});
+}
+
+void CDeviceInfoMap::Deliver(const Reports& reports) {
+    if (m_pCallback == nullptr) return;
+    for (const Report& report : reports) {
+        switch (report.kind) {
+            case Report::Kind::kReset: m_pCallback->OnDeviceListReset(); break;
+            case Report::Kind::kArrival: m_pCallback->OnDeviceArrival(report.lDeviceId, report.lDeviceClass); break;
+            case Report::Kind::kRemoval: m_pCallback->OnDeviceRemoval(report.lDeviceId, report.lDeviceClass); break;
+            case Report::Kind::kPnPEvent:
+                m_pCallback->OnDevicePnPEvent(report.lDeviceId, report.lDeviceClass, report.lEvent);
+                break;
+        }
+    }
+}
+
+CDeviceInfo* CDeviceInfoMap::Find(LONG lDeviceId) const {
+    auto found = m_devices.find(lDeviceId);
+    return found == m_devices.end() ? nullptr : found->second.get();
+}
+
+std::vector<LONG>* CDeviceInfoMap::ClassList(LONG lDeviceClass) {
+    switch (lDeviceClass) {
+        case DT_VIDEO: return &m_classLists[0];
+        case DT_MICROPHONE: return &m_classLists[1];
+        case DT_SPEAKER: return &m_classLists[2];
+        case DT_HID: return &m_classLists[3];
+        default: return nullptr;
+    }
+}

@@ -1,0 +1,100 @@
+// The device map's per-device removal notifications: registration and the
+// window's handler.
+#include <algorithm>
+#include <cstddef>
+
+#include "devhub/core/debug_log.h"
+#include "devhub/core/device_info_map.h"
+#include "devhub/core/mutex_lock.h"
+#include "devhub/core/rk_device_manager_callback.h"
+#include "platform/devnotify/dbt.h"
+
+namespace {
+
+LONG PnPEventCode(WPARAM wParam) {
+    switch (wParam) {
+        case DBT_DEVICEQUERYREMOVE: return RKDM_PNP_QUERY_REMOVE;
+        case DBT_DEVICEQUERYREMOVEFAILED: return RKDM_PNP_QUERY_REMOVE_FAILED;
+        case DBT_DEVICEREMOVEPENDING: return RKDM_PNP_REMOVE_PENDING;
+        case DBT_DEVICEREMOVECOMPLETE: return RKDM_PNP_REMOVE_COMPLETE;
+        default: return 0;
+    }
+}
+
+// The registration a handle event names, or null when lParam is not one.
+HDEVNOTIFY NotificationOf(LPARAM lParam) {
+    const auto* pHeader = reinterpret_cast<const DEV_BROADCAST_HDR*>(lParam);
+    if (pHeader == nullptr || pHeader->dbch_devicetype != DBT_DEVTYP_HANDLE) return nullptr;
+    if (pHeader->dbch_size < offsetof(DEV_BROADCAST_HANDLE, dbch_eventguid)) return nullptr;
+    return reinterpret_cast<const DEV_BROADCAST_HANDLE*>(lParam)->dbch_hdevnotify;
+}
+
+}  // namespace
+
+HRESULT CDeviceInfoMap::RegisterForPNPEvents(LONG lDeviceId) {
+    CMutexLock lock(m_hDevListsMutex);
+    if (!m_bInitialized) return E_FAIL;
+    CDeviceInfo* pInfo = Find(lDeviceId);
+    if (pInfo == nullptr) {
+        DH_LOG_VALUE(u"CDeviceInfoMap::RegisterForPNPEvents() - failed  m_DeviceInfoMap.Lookup - device ID: ",
+                     lDeviceId);
+        return E_INVALIDARG;
+    }
+    const HRESULT hr = pInfo->RegisterForPNPEvent(GetHwnd());
+    if (FAILED(hr)) return hr;
+    if (std::find(m_pnpList.begin(), m_pnpList.end(), lDeviceId) == m_pnpList.end()) m_pnpList.push_back(lDeviceId);
+    return S_OK;
+}
+
+HRESULT CDeviceInfoMap::DeregisterPNPEvents(LONG lDeviceId) {
+    CMutexLock lock(m_hDevListsMutex);
+    if (!m_bInitialized) return E_FAIL;
+    CDeviceInfo* pInfo = Find(lDeviceId);
+    if (pInfo == nullptr) {
+        DH_LOG_VALUE(u"CDeviceInfoMap::DeregisterPNPEvents() - failed  m_DeviceInfoMap.Lookup - device ID: ",
+                     lDeviceId);
+        return E_INVALIDARG;
+    }
+    const HRESULT hr = pInfo->DeregisterPNPEvent();
+    if (pInfo->RegistrationCount() == 0) std::erase(m_pnpList, lDeviceId);
+    return hr;
+}
+
+LONG CDeviceInfoMap::FindRegisteredDevice(HDEVNOTIFY hDevNotify) const {
+    for (LONG lDeviceId : m_pnpList) {
+        const CDeviceInfo* pInfo = Find(lDeviceId);
+        if (pInfo != nullptr && pInfo->NotificationHandle() == hDevNotify) return lDeviceId;
+    }
+    return 0;
+}
+
+void CDeviceInfoMap::HandleDeviceEvent(LONG lDeviceId, LONG lEvent, Reports* pReports) {
+    CDeviceInfo* pInfo = Find(lDeviceId);
+    const LONG lDeviceClass = pInfo->DeviceClass();
+    if (lEvent == RKDM_PNP_QUERY_REMOVE) {
+        pInfo->StopEventListeners();
+    } else if (lEvent == RKDM_PNP_QUERY_REMOVE_FAILED) {
+        pInfo->StartEventListeners();
+    } else {
+        pInfo->DropPNPRegistration();
+        m_removedByNotification.insert(lDeviceId);
+        RemoveDevice(lDeviceId, pReports);
+    }
+    pReports->push_back({Report::Kind::kPnPEvent, lDeviceId, lDeviceClass, lEvent});
+}
+
+LRESULT CDeviceInfoMap::OnDeviceChange(UINT /*uMsg*/, WPARAM wParam, LPARAM lParam) {
+    const LONG lEvent = PnPEventCode(wParam);
+    const HDEVNOTIFY hDevNotify = lEvent != 0 ? NotificationOf(lParam) : nullptr;
+    if (hDevNotify == nullptr) return TRUE;
+    Reports reports;
+    {
+        CMutexLock lock(m_hDevListsMutex);
+        if (!m_bInitialized) return TRUE;
+        const LONG lDeviceId = FindRegisteredDevice(hDevNotify);
+        if (lDeviceId == 0) return TRUE;
+        HandleDeviceEvent(lDeviceId, lEvent, &reports);
+    }
+    Deliver(reports);
+    return TRUE;
+}

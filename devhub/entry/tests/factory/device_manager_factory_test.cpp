@@ -1,0 +1,127 @@
+// The factory's sharing and counting of the public objects and its one core,
+// over fake cores it makes through its core hooks.
+#include "devhub/entry/device_manager_factory.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "devhub/core/tests/support/event_recorder.h"
+#include "devhub/entry/tests/factory/fake_core.h"
+
+using devhub_test::FakeCore;
+
+namespace {
+
+// Every core the factory made, alive or destroyed, for inspection.
+struct CoreLog {
+    std::vector<std::unique_ptr<FakeCore>> cores;
+    std::vector<FakeCore*> destroyed;
+    HRESULT hrNextInitialize = S_OK;
+};
+CoreLog* g_pLog = nullptr;
+
+HRESULT CreateFake(IRKDeviceManager** ppManager) {
+    g_pLog->cores.push_back(std::make_unique<FakeCore>());
+    g_pLog->cores.back()->hrInitialize = g_pLog->hrNextInitialize;
+    *ppManager = g_pLog->cores.back().get();
+    return S_OK;
+}
+void DestroyFake(IRKDeviceManager* pManager) { g_pLog->destroyed.push_back(static_cast<FakeCore*>(pManager)); }
+
+class FactoryTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_pLog = &log; }
+    void TearDown() override {
+        if (factory != nullptr) factory->Release();
+        g_pLog = nullptr;
+    }
+    FakeCore& Core(size_t i) { return *log.cores.at(i); }
+
+    CoreLog log;
+    CDeviceManagerFactory* factory = new CDeviceManagerFactory({&CreateFake, &DestroyFake});
+};
+
+TEST_F(FactoryTest, FirstRequestMakesAndInitialisesTheCoreWithTheDefaultMask) {
+    IOrvDeviceManager* pManager = nullptr;
+    ASSERT_EQ(0, factory->GetDeviceManager(&pManager));
+    ASSERT_EQ(1u, log.cores.size());
+    EXPECT_EQ(1, Core(0).nInitialize);
+    EXPECT_EQ(7, Core(0).lInitializedTypes);
+}
+
+TEST_F(FactoryTest, DeviceManagerIsSharedAndLivesUntilTheLastRelease) {
+    IOrvDeviceManager* pFirst = nullptr;
+    IOrvDeviceManager* pSecond = nullptr;
+    ASSERT_EQ(0, factory->GetDeviceManager(&pFirst));
+    ASSERT_EQ(0, factory->GetDeviceManager(&pSecond));
+    EXPECT_EQ(pFirst, pSecond);
+    EXPECT_EQ(0, factory->ReleaseDeviceManager(pFirst));
+    EXPECT_EQ(0, Core(0).nRelease);
+    LONG lCount = 0;
+    EXPECT_EQ(0, pSecond->GetDeviceCount(DT_VIDEO, &lCount));
+    EXPECT_EQ(0, factory->ReleaseDeviceManager(pSecond));
+    EXPECT_EQ(1, Core(0).nRelease);
+}
+
+TEST_F(FactoryTest, ReleaseWithoutGetChangesNothing) {
+    IOrvDeviceManager* pManager = nullptr;
+    EXPECT_EQ(0, factory->ReleaseDeviceManager(nullptr));
+    ASSERT_EQ(0, factory->GetDeviceManager(&pManager));
+    EXPECT_EQ(0, factory->ReleaseVideoDevice(nullptr));
+    EXPECT_EQ(0, factory->ReleaseMicrophoneDevice(nullptr));
+    EXPECT_EQ(0, Core(0).nRelease);
+}
+
+TEST_F(FactoryTest, AfterEverythingIsReleasedTheNextRequestMakesAFreshCore) {
+    IOrvDeviceManager* pManager = nullptr;
+    ASSERT_EQ(0, factory->GetDeviceManager(&pManager));
+    ASSERT_EQ(0, factory->ReleaseDeviceManager(pManager));
+    ASSERT_EQ(0, factory->GetDeviceManager(&pManager));
+    ASSERT_EQ(2u, log.cores.size());
+    EXPECT_EQ(1, Core(1).nInitialize);
+    EXPECT_EQ(7, Core(1).lInitializedTypes);
+}
+
+TEST_F(FactoryTest, CoreThatCannotInitialiseIsDroppedAndTheRequestFails) {
+    log.hrNextInitialize = E_FAIL;
+    IOrvDeviceManager* pManager = nullptr;
+    EXPECT_EQ(-1, factory->GetDeviceManager(&pManager));
+    EXPECT_EQ(nullptr, pManager);
+    ASSERT_EQ(1u, log.destroyed.size());
+    EXPECT_EQ(&Core(0), log.destroyed[0]);
+    log.hrNextInitialize = S_OK;
+    EXPECT_EQ(0, factory->GetDeviceManager(&pManager));
+    EXPECT_EQ(2u, log.cores.size());
+}
+
+TEST_F(FactoryTest, ObjectsThisBuildLacksFailWithoutCountingAndKeepTheCore) {
+    IOrvVideoDevice* pVideo = nullptr;
+    IOrvMicrophoneDevice* pMicrophone = nullptr;
+    EXPECT_EQ(-1, factory->GetVideoDevice(&pVideo));
+    EXPECT_EQ(-1, factory->GetMicrophoneDevice(&pMicrophone));
+    EXPECT_EQ(nullptr, pVideo);
+    IOrvDeviceManager* pManager = nullptr;
+    ASSERT_EQ(0, factory->GetDeviceManager(&pManager));
+    EXPECT_EQ(1u, log.cores.size());
+    ASSERT_EQ(0, factory->ReleaseDeviceManager(pManager));
+    EXPECT_EQ(1, Core(0).nRelease);
+}
+
+TEST_F(FactoryTest, FactoryReleaseTakesEverythingDownWhateverTheCounts) {
+    IOrvDeviceManager* pManager = nullptr;
+    ASSERT_EQ(0, factory->GetDeviceManager(&pManager));
+    ASSERT_EQ(0, factory->GetDeviceManager(&pManager));
+    FakeCore& core = Core(0);
+    devhub_test::EventRecorder sink;
+    ASSERT_EQ(0, pManager->RegisterEvents(&sink));
+    EXPECT_EQ(1u, core.callbacks.size());
+    EXPECT_EQ(0, factory->Release());
+    factory = nullptr;
+    // The device-manager object took its registration back before it went.
+    EXPECT_TRUE(core.callbacks.empty());
+    EXPECT_EQ(1, core.nRelease);
+}
+
+}  // namespace
