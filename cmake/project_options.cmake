@@ -22,3 +22,23 @@ function(add_project_test)
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120 LABELS "${T_LABELS}")
 endfunction()
+
+# add_devhub_part(): the body of every devhub/<part>/CMakeLists.txt. All the
+# part's sources join devhub_internal; each tests/<topic>/ folder with a
+# CMakeLists.txt is a test target of its own; bench/ is built with the
+# benchmarks.
+function(add_devhub_part)
+  file(GLOB part_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(part_sources)
+    target_sources(devhub_internal PRIVATE ${part_sources})
+  endif()
+  file(GLOB test_dirs CONFIGURE_DEPENDS LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/tests/*)
+  foreach(dir ${test_dirs})
+    if(EXISTS ${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+  if(WITH_BENCHMARKS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench/CMakeLists.txt)
+    add_subdirectory(${CMAKE_CURRENT_SOURCE_DIR}/bench)
+  endif()
+endfunction()
