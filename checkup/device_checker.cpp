@@ -1,19 +1,15 @@
 #include "checkup/device_checker.h"
 
+#include "checkup/device_walk.h"
+
 LONG CDeviceChecker::CountDevices(LONG lDeviceType, ULONG nProductId, LONG& lDeviceId) const {
     LONG lCount = 0;
-    LONG lDevices = 0;
-    m_manager.GetDeviceCount(lDeviceType, &lDevices);
-    for (LONG lIndex = 0; lIndex < lDevices; ++lIndex) {
-        LONG lId = 0;
-        m_manager.GetDeviceByIndex(lDeviceType, lIndex, &lId);
-        ULONG nVid = 0, nPid = 0, nRev = 0;
-        m_manager.GetDeviceVidPidRev(lId, &nVid, &nPid, &nRev);
-        if (nVid == kMakerVendorId && nPid == nProductId) {
+    ForEachDevice(m_manager, lDeviceType, [&](const ListedDevice& device) {
+        if (device.nVid == kMakerVendorId && device.nPid == nProductId) {
             ++lCount;
-            lDeviceId = lId;
+            lDeviceId = device.lDeviceId;
         }
-    }
+    });
     return lCount;
 }
 

@@ -1,6 +1,7 @@
 #include "checkup/maker_devices.h"
 
 #include "checkup/device_checker.h"
+#include "checkup/device_walk.h"
 
 namespace {
 
@@ -15,18 +16,16 @@ wstring16 FriendlyName(IOrvDeviceManager& manager, LONG lDeviceId) {
 }
 
 void AddMakerDevices(IOrvDeviceManager& manager, LONG lDeviceType, std::vector<MakerDevice>& devices) {
-    LONG lCount = 0;
-    manager.GetDeviceCount(lDeviceType, &lCount);
-    for (LONG lIndex = 0; lIndex < lCount; ++lIndex) {
+    ForEachDevice(manager, lDeviceType, [&](const ListedDevice& listed) {
+        if (listed.nVid != kMakerVendorId) return;
         MakerDevice device;
         device.lDeviceType = lDeviceType;
-        manager.GetDeviceByIndex(lDeviceType, lIndex, &device.lDeviceId);
-        ULONG nRev = 0;
-        manager.GetDeviceVidPidRev(device.lDeviceId, &device.nVid, &device.nPid, &nRev);
-        if (device.nVid != kMakerVendorId) continue;
+        device.lDeviceId = listed.lDeviceId;
+        device.nVid = listed.nVid;
+        device.nPid = listed.nPid;
         device.strFriendlyName = FriendlyName(manager, device.lDeviceId);
         devices.push_back(std::move(device));
-    }
+    });
 }
 
 }  // namespace

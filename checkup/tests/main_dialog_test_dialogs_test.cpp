@@ -1,5 +1,5 @@
-// Device removals while a test dialog is open: the device under test closes
-// its test, any other device does not.
+// The camera and speakerphone test dialogs: a removal of the device under
+// test closes its test, any other removal does not; and what they show.
 #include <gmock/gmock.h>
 
 #include "checkup/checkup_resources.h"
