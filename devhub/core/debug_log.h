@@ -1,9 +1,11 @@
 // The library's plain-text diagnostic log: every logged failure appends one
-// three-line record (message, source file, "Line: n") to "ZemDebugOut.txt".
-// The file lies in the folder named by the current user's "DiagPath" value
-// under "Software\DedUder\Zem", else in the temporary folder. Logging never
-// fails its caller: a record that cannot be written is dropped silently.
-// Safe to call from any thread.
+// three-line record (message, source file, "Line: n") to one file. The file
+// is the one the current user's "DiagPath" value under "Software\DedUder\Zem"
+// names (a full file path of at least 4 characters, taken as it is), else
+// "ZemDebugOut.txt" in the temporary folder. The choice is made at the first
+// record and kept for the life of the process. Logging never fails its
+// caller: a record that cannot be written is dropped silently. Safe to call
+// from any thread.
 #pragma once
 
 #include "platform/types/wintypes.h"

@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-
 namespace {
 bool IsOwnPlainFile(int fd) {
     struct stat info {};
@@ -29,11 +27,4 @@ bool AppendToLogFile(const std::string& path, std::string_view bytes) {
     const bool ok = IsOwnPlainFile(fd) && WriteAll(fd, bytes);
     close(fd);
     return ok;
-}
-
-std::string TemporaryFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string folder = (tmp && tmp[0] == '/') ? tmp : "/tmp";
-    if (folder.back() != '/') folder += '/';
-    return folder;
 }

@@ -1,6 +1,6 @@
 // The debug log's only contact with the file system: appending one record to
-// the log file and naming the temporary folder. Kept apart so that the rest
-// of the log stays free of system calls.
+// the log file. Kept apart so that the rest of the log stays free of system
+// calls.
 #pragma once
 
 #include <string>
@@ -11,6 +11,3 @@
 // anything that is not a regular file, so a link planted in a shared folder
 // cannot redirect the log. Returns false when nothing was written.
 bool AppendToLogFile(const std::string& path, std::string_view bytes);
-
-// The temporary folder with a trailing '/', or empty when it is unusable.
-std::string TemporaryFolder();

@@ -6,18 +6,21 @@
 
 size_t DeviceInfoSet::AddDevice(const DeviceInfoMember& device) {
     std::lock_guard lock(mutex_);
-    for (size_t i = 0; i < devices_.size(); ++i)
-        if (devices_[i].devinst == device.devinst) return i;
-    devices_.push_back(device);
-    return devices_.size() - 1;
+    auto [at, added] = device_at_.emplace(device.devinst, devices_.size());
+    if (added) devices_.push_back(device);
+    return at->second;
 }
 
+// Paths match ignoring ASCII case, which lower-casing the key folds.
 size_t DeviceInfoSet::AddInterface(const InterfaceInfoMember& interface) {
     std::lock_guard lock(mutex_);
-    for (size_t i = 0; i < interfaces_.size(); ++i)
-        if (wstr_iequal(interfaces_[i].path, interface.path)) return i;
+    auto [at, added] = interface_at_.emplace(wstr_lower(interface.path), interfaces_.size());
+    if (!added) return at->second;
+    CategoryMembers& members = categories_[interface.category];
+    members.all.push_back(interfaces_.size());
+    members.by_device[interface.devinst].push_back(interfaces_.size());
     interfaces_.push_back(interface);
-    return interfaces_.size() - 1;
+    return at->second;
 }
 
 bool DeviceInfoSet::Device(size_t index, DeviceInfoMember* device) const {
@@ -29,12 +32,10 @@ bool DeviceInfoSet::Device(size_t index, DeviceInfoMember* device) const {
 
 bool DeviceInfoSet::FindDevice(DEVINST devinst, DeviceInfoMember* device) const {
     std::lock_guard lock(mutex_);
-    for (const DeviceInfoMember& candidate : devices_)
-        if (candidate.devinst == devinst) {
-            *device = candidate;
-            return true;
-        }
-    return false;
+    auto at = device_at_.find(devinst);
+    if (at == device_at_.end()) return false;
+    *device = devices_[at->second];
+    return true;
 }
 
 bool DeviceInfoSet::Interface(size_t index, InterfaceInfoMember* interface) const {
@@ -46,14 +47,17 @@ bool DeviceInfoSet::Interface(size_t index, InterfaceInfoMember* interface) cons
 
 bool DeviceInfoSet::FindInterface(const GUID& category, DEVINST devinst, size_t index, size_t* found) const {
     std::lock_guard lock(mutex_);
-    for (size_t i = 0; i < interfaces_.size(); ++i) {
-        if (interfaces_[i].category != category || (devinst != 0 && interfaces_[i].devinst != devinst)) continue;
-        if (index-- == 0) {
-            *found = i;
-            return true;
-        }
+    auto members = categories_.find(category);
+    if (members == categories_.end()) return false;
+    const std::vector<size_t>* list = &members->second.all;
+    if (devinst != 0) {
+        auto of_device = members->second.by_device.find(devinst);
+        if (of_device == members->second.by_device.end()) return false;
+        list = &of_device->second;
     }
-    return false;
+    if (index >= list->size()) return false;
+    *found = (*list)[index];
+    return true;
 }
 
 namespace {

@@ -3,12 +3,15 @@
 // hands out and checks HDEVINFO values.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/setupapi/setupapi.h"
+#include "platform/types/guid.h"
 
 struct DeviceInfoMember {
     DEVINST devinst;
@@ -36,9 +39,19 @@ public:
     bool FindInterface(const GUID& category, DEVINST devinst, size_t index, size_t* found) const;
 
 private:
+    // The interfaces of one category in the order they were added, all and
+    // per device, so that walking a set costs the same for every index.
+    struct CategoryMembers {
+        std::vector<size_t> all;
+        std::unordered_map<DEVINST, std::vector<size_t>> by_device;
+    };
+
     mutable std::mutex mutex_;
     std::vector<DeviceInfoMember> devices_;
     std::vector<InterfaceInfoMember> interfaces_;
+    std::unordered_map<DEVINST, size_t> device_at_;
+    std::unordered_map<std::u16string, size_t> interface_at_;  // by lower-cased path
+    std::map<GUID, CategoryMembers, GuidLess> categories_;
 };
 
 // The HDEVINFO table. Lookups of unknown or destroyed handles give null.

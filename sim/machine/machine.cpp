@@ -70,6 +70,13 @@ void Machine::ReplaceWorld(std::shared_ptr<const World> world) {
         devnotify::EndAllDeviceRegistrations();
     }
     world_ = std::move(world);
+    auto present = std::make_shared<std::vector<bool>>();
+    present->reserve(world_->nodes().size());
+    for (const DeviceNode& node : world_->nodes()) {
+        const SimDevice* device = world_->DeviceOf(node);
+        present->push_back(!device || device->state->Snapshot().plugged);
+    }
+    present_ = std::move(present);
     WriteWorldToRegistry(*world_);
     busy_.clear();
     asleep_ = power_busy_ = false;
@@ -79,12 +86,7 @@ void Machine::ReplaceWorld(std::shared_ptr<const World> world) {
 MachineView Machine::View() {
     std::lock_guard lock(mutex_);
     EnsureLoaded();
-    MachineView view{world_, {}};
-    for (const DeviceNode& node : world_->nodes()) {
-        const SimDevice* device = world_->DeviceOf(node);
-        view.present.push_back(!device || device->state->Snapshot().plugged);
-    }
-    return view;
+    return {world_, present_};
 }
 
 std::shared_ptr<DeviceStateCell> Machine::State(std::string_view name) {
@@ -99,7 +101,7 @@ DWORD Machine::OpenDriver(std::u16string_view path, std::shared_ptr<SimDriver>* 
     EnsureLoaded();
     const DeviceNode* node = world_->FindInterface(path, nullptr);
     const SimDevice* device = node ? world_->DeviceOf(*node) : nullptr;
-    if (!device || !node->driver_kind || !device->state->Snapshot().plugged) return ERROR_FILE_NOT_FOUND;
+    if (!device || !node->driver_kind || !(*present_)[node->devinst - 1]) return ERROR_FILE_NOT_FOUND;
     std::shared_ptr<SimDriver>& slot = drivers_[node->devinst];
     if (!slot) slot = MakeDriver(*node->driver_kind, device->state);
     *driver = slot;
@@ -109,6 +111,10 @@ DWORD Machine::OpenDriver(std::u16string_view path, std::shared_ptr<SimDriver>* 
 
 void Machine::SetPlugged(const SimDevice& device, bool plugged) {
     device.state->With([plugged](DeviceState& state) { state.plugged = plugged; });
+    // Views already handed out keep the table they were given.
+    auto present = std::make_shared<std::vector<bool>>(*present_);
+    for (DevInst devinst : device.nodes) (*present)[devinst - 1] = plugged;
+    present_ = std::move(present);
     if (plugged) return;
     for (DevInst devinst : device.nodes) {
         auto driver = drivers_.find(devinst);

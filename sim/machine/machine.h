@@ -23,13 +23,15 @@ namespace sim {
 class SimDriver;
 
 // What the platform's services see at one moment: the world and which of its
-// nodes are present.
+// nodes are present. Both are shared and never change once published (a plug
+// or unplug publishes a new presence table), so taking a view costs the same
+// however large the world is.
 struct MachineView {
     std::shared_ptr<const World> world;
-    std::vector<bool> present;  // by node index (devinst - 1)
+    std::shared_ptr<const std::vector<bool>> present;  // by node index (devinst - 1)
 
     bool Present(DevInst devinst) const {
-        return devinst > 0 && devinst <= present.size() && present[devinst - 1];
+        return present && devinst > 0 && devinst <= present->size() && (*present)[devinst - 1];
     }
 };
 
@@ -87,6 +89,7 @@ private:
 
     std::mutex mutex_;
     std::shared_ptr<const World> world_;
+    std::shared_ptr<const std::vector<bool>> present_;       // in step with the devices' "plugged"
     std::map<DevInst, std::shared_ptr<SimDriver>> drivers_;  // of present functions, made on first open
     std::set<std::string, std::less<>> busy_;                // devices an event is being sent for
     bool asleep_ = false;

@@ -4,10 +4,12 @@
 // changes while the machine runs lives in each device's DeviceStateCell.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/types/wintypes.h"
@@ -74,13 +76,27 @@ public:
     const DeviceNode* Node(DevInst devinst) const;
     const SimDevice* FindDevice(std::string_view name) const;
     const SimDevice* DeviceOf(const DeviceNode& node) const;
-    // Path match ignores case, as the platform's does.
+    // Path match ignores case, as the platform's does. The first node
+    // (in devinst order) with the path wins.
     const DeviceNode* FindInterface(std::u16string_view path, const DeviceInterface** found) const;
 
 private:
     friend class WorldBuilder;
+
+    // Where an interface lies: node index, then index in node.interfaces.
+    struct InterfaceAt {
+        size_t node;
+        size_t interface;
+    };
+
+    // Builds the look-up tables once the tree is complete, so that a look-up
+    // costs the same however many devices the scenario has.
+    void Index();
+
     std::vector<DeviceNode> nodes_;
     std::vector<SimDevice> devices_;
+    std::unordered_map<std::u16string, InterfaceAt> interfaces_by_path_;  // lower-cased path
+    std::map<std::string, size_t, std::less<>> devices_by_name_;
 };
 
 }  // namespace sim

@@ -69,6 +69,7 @@ public:
     std::shared_ptr<const World> Build(const Scenario& scenario) {
         AddMachineNodes();
         for (const ScenarioDevice& line : scenario.devices) AddDevice(line);
+        world_.Index();
         return std::make_shared<const World>(std::move(world_));
     }
 

@@ -1,7 +1,13 @@
-// The debug log: where its file lies, what a record looks like, and that a
+// The debug log: which file it writes, what a record looks like, and that a
 // link or foreign file planted where the log goes is never written through.
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <ostream>
+#include <string>
 
 #include "devhub/core/debug_log.h"
 #include "devhub/core/tests/debug_log/log_folder_fixture.h"
@@ -9,15 +15,18 @@
 
 namespace {
 
-constexpr const char* kFileName = "/ZemDebugOut.txt";
+constexpr const char* kTempLog = "temp/ZemDebugOut.txt";  // below m_root
+constexpr const char* kRecord = "placed\r\r\nwhere.cpp\r\r\nLine: 1\r\r\n";
+
+void LogOneRecord() { LogDebugMessage(u"placed", "where.cpp", 1); }
 
 using DebugLogTest = LogFolderTest;
 
 TEST_F(DebugLogTest, RecordsAreThreeLinesInTextModeInCallOrder) {
-    SetDiagPath(m_logDir);
+    SetDiagPath(m_logDir + "/debug.log");
     LogDebugMessage(u"Refresh: Failed to get mutex! Exiting...\n", "dev_explorer.cpp", 12);
     LogDebugMessage(u"CDeviceManager::Initialize() - !lDeviceTypes", "device_manager.cpp", 345);
-    EXPECT_EQ(ReadFile(m_logDir + kFileName),
+    EXPECT_EQ(ReadFile(m_logDir + "/debug.log"),
               "Refresh: Failed to get mutex! Exiting...\r\n\r\r\n"
               "dev_explorer.cpp\r\r\n"
               "Line: 12\r\r\n"
@@ -27,60 +36,109 @@ TEST_F(DebugLogTest, RecordsAreThreeLinesInTextModeInCallOrder) {
 }
 
 TEST_F(DebugLogTest, ValueIsAppendedAfterASecondColon) {
-    SetDiagPath(m_logDir);
+    SetDiagPath(m_logDir + "/debug.log");
     LogDebugMessageValue(u"CDeviceInfoMap::GetPnPId() - failed  m_DeviceInfoMap.Lookup - device ID: ", 7, "map.cpp", 3);
-    EXPECT_EQ(ReadFile(m_logDir + kFileName).substr(0, 76),
+    EXPECT_EQ(ReadFile(m_logDir + "/debug.log").substr(0, 76),
               "CDeviceInfoMap::GetPnPId() - failed  m_DeviceInfoMap.Lookup - device ID: : 7");
 }
 
 TEST_F(DebugLogTest, CreatedFileIsPrivateToItsOwner) {
-    SetDiagPath(m_logDir);
+    SetDiagPath(m_logDir + "/debug.log");
     DH_LOG(u"x");
     struct stat info {};
-    ASSERT_EQ(stat((m_logDir + kFileName).c_str(), &info), 0);
+    ASSERT_EQ(stat((m_logDir + "/debug.log").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-// "DiagPath" values that do not name a usable folder lead to the temporary
-// folder.
-struct FallbackCase {
+// Where a record goes for each kind of "DiagPath". Values are relative to the
+// working folder (m_root), so a drive-style value such as C:\x is simply a
+// file name there.
+struct PlacementCase {
     const char* name;
     std::string value;
-    DWORD dwType;
+    DWORD dwType;       // REG_NONE: no value at all
+    bool bTerminated;
+    std::string file;   // below m_root; empty: the record is lost
+
+    friend void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class LogFolderFallbackTest : public LogFolderTest, public ::testing::WithParamInterface<FallbackCase> {};
+class LogPlacementTest : public LogFolderTest, public ::testing::WithParamInterface<PlacementCase> {};
 
-TEST_P(LogFolderFallbackTest, UsesTheTemporaryFolder) {
-    SetDiagPath(GetParam().value, GetParam().dwType);
-    DH_LOG(u"to the temporary folder");
-    EXPECT_NE(ReadFile(m_tempDir + kFileName).find("to the temporary folder"), std::string::npos);
+TEST_P(LogPlacementTest, RecordLandsInExactlyOneFileOrNowhere) {
+    const PlacementCase& c = GetParam();
+    if (c.dwType != REG_NONE) SetDiagPath(c.value, c.dwType, c.bTerminated);
+    LogOneRecord();
+    std::map<std::string, std::string> expected;
+    if (!c.file.empty()) expected[c.file] = kRecord;
+    EXPECT_EQ(FilesUnderRoot(), expected);
 }
+
+const std::string kLongestPath = "diag/" + std::string(254, 'l');  // 259 characters
 
 INSTANTIATE_TEST_SUITE_P(
-    Values, LogFolderFallbackTest,
-    ::testing::Values(FallbackCase{"ThreeCharacters", "/tm", REG_SZ}, FallbackCase{"Empty", "", REG_SZ},
-                      FallbackCase{"NotAString", "", REG_DWORD},
-                      FallbackCase{"TooLong", "/" + std::string(300, 'd'), REG_SZ},
-                      FallbackCase{"NoRoomForTheFileName", "/" + std::string(250, 'd'), REG_SZ}),
-    [](const ::testing::TestParamInfo<FallbackCase>& info) { return std::string(info.param.name); });
+    Values, LogPlacementTest,
+    ::testing::Values(
+        PlacementCase{"NoValue", "", REG_NONE, true, kTempLog},
+        PlacementCase{"FullPathIsTheFile", "diag/mine.log", REG_SZ, true, "diag/mine.log"},
+        PlacementCase{"FourCharactersAreUsed", "C:\\x", REG_SZ, true, "C:\\x"},
+        PlacementCase{"ThreeCharactersAreIgnored", "C:\\", REG_SZ, true, kTempLog},
+        PlacementCase{"Empty", "", REG_SZ, true, kTempLog},
+        PlacementCase{"LongestReadable", kLongestPath, REG_SZ, true, kLongestPath},
+        PlacementCase{"TooLongIsUnreadable", kLongestPath + "l", REG_SZ, true, kTempLog},
+        PlacementCase{"UnterminatedIsUnreadable", "diag/mine.log", REG_SZ, false, kTempLog},
+        PlacementCase{"ExpandableStringIsNotExpanded", "diag/%TEMP%.log", REG_EXPAND_SZ, true, "diag/%TEMP%.log"},
+        PlacementCase{"NumberIsIgnored", "", REG_DWORD, true, kTempLog},
+        PlacementCase{"MultiStringIsIgnored", "diag/mine.log", REG_MULTI_SZ, true, kTempLog},
+        PlacementCase{"ExistingFolderLosesTheRecord", "diag", REG_SZ, true, ""},
+        PlacementCase{"MissingFolderLosesTheRecord", "absent/mine.log", REG_SZ, true, ""}),
+    [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
 
-TEST_F(DebugLogTest, ExpandableStringIsTakenAsItIs) {
-    SetDiagPath(m_logDir, REG_EXPAND_SZ);
-    DH_LOG(u"expandable");
-    EXPECT_NE(ReadFile(m_logDir + kFileName).find("expandable"), std::string::npos);
+// The temporary folder is used up to 244 characters (with its trailing '/'),
+// which leaves room for the file name within the path limit; a longer one
+// leaves the log without a file.
+struct TemporaryFolderCase {
+    const char* name;
+    size_t folderChars;
+    bool bWritten;
+
+    friend void PrintTo(const TemporaryFolderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TemporaryFolderLimitTest : public LogFolderTest,
+                                 public ::testing::WithParamInterface<TemporaryFolderCase> {};
+
+TEST_P(TemporaryFolderLimitTest, LongFolderLeavesTheLogWithoutAFile) {
+    // m_root + "/" + name + "/" is the folder the platform reports.
+    const std::string name(GetParam().folderChars - m_root.size() - 2, 't');
+    ASSERT_EQ(mkdir((m_root + "/" + name).c_str(), 0700), 0);
+    setenv("TMPDIR", (m_root + "/" + name).c_str(), 1);
+    LogOneRecord();
+    std::map<std::string, std::string> expected;
+    if (GetParam().bWritten) expected[name + "/ZemDebugOut.txt"] = kRecord;
+    EXPECT_EQ(FilesUnderRoot(), expected);
 }
 
-TEST_F(DebugLogTest, MissingFolderLosesTheRecordWithoutTryingElsewhere) {
-    SetDiagPath(m_root + "/absent");
-    DH_LOG(u"lost");
-    EXPECT_EQ(ReadFile(m_tempDir + kFileName), "");
-    EXPECT_EQ(access((m_root + "/absent").c_str(), F_OK), -1);
+INSTANTIATE_TEST_SUITE_P(Values, TemporaryFolderLimitTest,
+                         ::testing::Values(TemporaryFolderCase{"Longest", 244, true},
+                                           TemporaryFolderCase{"OneTooLong", 245, false}),
+                         [](const ::testing::TestParamInfo<TemporaryFolderCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(DebugLogTest, FileIsChosenOnceAndNeverReRead) {
+    LogDebugMessage(u"first", "where.cpp", 1);
+    SetDiagPath("diag/late.log");
+    setenv("TMPDIR", m_logDir.c_str(), 1);
+    LogDebugMessage(u"second", "where.cpp", 2);
+    const std::map<std::string, std::string> expected{
+        {kTempLog, "first\r\r\nwhere.cpp\r\r\nLine: 1\r\r\nsecond\r\r\nwhere.cpp\r\r\nLine: 2\r\r\n"}};
+    EXPECT_EQ(FilesUnderRoot(), expected);
 }
 
 TEST_F(DebugLogTest, PlantedSymbolicLinkIsNotFollowed) {
     const std::string target = m_root + "/target";
-    ASSERT_EQ(symlink(target.c_str(), (m_tempDir + kFileName).c_str()), 0);
+    ASSERT_EQ(symlink(target.c_str(), (m_root + "/" + kTempLog).c_str()), 0);
     DH_LOG(u"must not reach the target");
     EXPECT_EQ(access(target.c_str(), F_OK), -1);
 }
@@ -88,19 +146,9 @@ TEST_F(DebugLogTest, PlantedSymbolicLinkIsNotFollowed) {
 TEST_F(DebugLogTest, PlantedHardLinkIsNotWrittenThrough) {
     const std::string target = m_root + "/target";
     { std::FILE* f = std::fopen(target.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
-    ASSERT_EQ(link(target.c_str(), (m_tempDir + kFileName).c_str()), 0);
+    ASSERT_EQ(link(target.c_str(), (m_root + "/" + kTempLog).c_str()), 0);
     DH_LOG(u"must not reach the target");
     EXPECT_EQ(ReadFile(target), "");
-}
-
-TEST_F(DebugLogTest, FolderIsChosenOnceAndNeverReRead) {
-    SetDiagPath(m_logDir);
-    DH_LOG(u"first");
-    SetDiagPath("/nonexistent-folder");
-    DH_LOG(u"second");
-    const std::string text = ReadFile(m_logDir + kFileName);
-    EXPECT_NE(text.find("first"), std::string::npos);
-    EXPECT_NE(text.find("second"), std::string::npos);
 }
 
 }  // namespace

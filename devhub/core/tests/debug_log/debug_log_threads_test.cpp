@@ -16,7 +16,7 @@ constexpr DWORD kWatchdogMs = 10000;
 using DebugLogThreadsTest = LogFolderTest;
 
 TEST_F(DebugLogThreadsTest, ConcurrentFirstCallsWriteCompleteRecords) {
-    SetDiagPath(m_logDir);
+    SetDiagPath(m_logDir + "/debug.log");
     HANDLE hGo = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
@@ -28,7 +28,8 @@ TEST_F(DebugLogThreadsTest, ConcurrentFirstCallsWriteCompleteRecords) {
     for (std::thread& thread : threads) thread.join();
     CloseHandle(hGo);
 
-    const std::string text = ReadFile(m_logDir + "/ZemDebugOut.txt");
+    ASSERT_EQ(FilesUnderRoot().size(), 1u);  // every thread chose the same file
+    const std::string text = ReadFile(m_logDir + "/debug.log");
     const std::string record = "CDeviceManager::Initialize() - concurrent\r\r\n";
     size_t count = 0;
     for (size_t at = text.find(record); at != std::string::npos; at = text.find(record, at + 1)) ++count;

@@ -24,7 +24,8 @@ public:
         if (RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\DedUder\\Zem", 0, nullptr, REG_OPTION_NON_VOLATILE,
                             KEY_WRITE, nullptr, &hKey, nullptr) != ERROR_SUCCESS)
             return;
-        const wstring16 value = to_wide(m_path);
+        // "DiagPath" names the log file itself.
+        const wstring16 value = to_wide(m_path + "/ZemDebugOut.txt");
         RegSetValueExW(hKey, u"DiagPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                        static_cast<DWORD>((value.size() + 1) * sizeof(WCHAR)));
         RegCloseKey(hKey);
