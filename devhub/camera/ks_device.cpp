@@ -62,56 +62,57 @@ HRESULT CKsDevice::GetPropertyAccessFlags(const GUID* pSet, ULONG ulPropertyId, 
     return S_OK;
 }
 
-HRESULT CKsDevice::QueryDescriptionHeader(HANDLE hDevice, const GUID* pSet, ULONG ulPropertyId,
-                                          KSPROPERTY_DESCRIPTION* pHeader, ULONG* pulReturned) {
+// The opening both description queries share: the argument checks, the
+// device opened for the call and its basic-support header, handed to rest.
+template <typename Fn>
+HRESULT CKsDevice::WithDescriptionHeader(const GUID* pSet, ULONG ulPropertyId, ULONG* pulSize, void** ppData,
+                                         Fn&& rest) {
+    if (pulSize == nullptr || ppData == nullptr || pSet == nullptr) return E_POINTER;
+    if (*ppData != nullptr) return E_INVALIDARG;
+    CScopedDevice device(m_szDevicePath);
+    if (!device.IsOpen()) return KsLastErrorResult();
     KSPROPERTY request = KsMakeRequest(*pSet, ulPropertyId, KSPROPERTY_TYPE_BASICSUPPORT);
-    return KsIoControl(hDevice, IOCTL_KS_PROPERTY, &request, sizeof(request), pHeader, sizeof(*pHeader),
-                       pulReturned);
+    KSPROPERTY_DESCRIPTION header{};
+    ULONG ulReturned = 0;
+    const HRESULT hr = KsIoControl(device.Get(), IOCTL_KS_PROPERTY, &request, sizeof(request), &header,
+                                   sizeof(header), &ulReturned);
+    return FAILED(hr) ? hr : rest(device.Get(), header, ulReturned);
 }
 
 HRESULT CKsDevice::GetPropertyDescription(const GUID* pSet, ULONG ulPropertyId, ULONG* pulSize, void** ppData) {
-    if (pulSize == nullptr || ppData == nullptr || pSet == nullptr) return E_POINTER;
-    if (*ppData != nullptr) return E_INVALIDARG;
-    CScopedDevice device(m_szDevicePath);
-    if (!device.IsOpen()) return KsLastErrorResult();
-    KSPROPERTY_DESCRIPTION header{};
-    ULONG ulReturned = 0;
-    HRESULT hr = QueryDescriptionHeader(device.Get(), pSet, ulPropertyId, &header, &ulReturned);
-    if (FAILED(hr)) return hr;
-    void* pBlock = CoTaskMemAlloc(ulReturned);
-    if (pBlock == nullptr) return E_OUTOFMEMORY;
-    std::memcpy(pBlock, &header, ulReturned);
-    *pulSize = ulReturned;
-    *ppData = pBlock;
-    return S_OK;
+    return WithDescriptionHeader(pSet, ulPropertyId, pulSize, ppData,
+                                 [&](HANDLE, const KSPROPERTY_DESCRIPTION& header, ULONG ulReturned) -> HRESULT {
+                                     void* pBlock = CoTaskMemAlloc(ulReturned);
+                                     if (pBlock == nullptr) return E_OUTOFMEMORY;
+                                     std::memcpy(pBlock, &header, ulReturned);
+                                     *pulSize = ulReturned;
+                                     *ppData = pBlock;
+                                     return S_OK;
+                                 });
 }
 
 HRESULT CKsDevice::GetPropertyDefaultValues(const GUID* pSet, ULONG ulPropertyId, ULONG* pulSize, void** ppData) {
-    if (pulSize == nullptr || ppData == nullptr || pSet == nullptr) return E_POINTER;
-    if (*ppData != nullptr) return E_INVALIDARG;
-    CScopedDevice device(m_szDevicePath);
-    if (!device.IsOpen()) return KsLastErrorResult();
-    KSPROPERTY_DESCRIPTION header{};
-    ULONG ulReturned = 0;
-    HRESULT hr = QueryDescriptionHeader(device.Get(), pSet, ulPropertyId, &header, &ulReturned);
-    if (FAILED(hr)) return hr;
-    // The size comes from the driver: check it before allocating by it.
-    if (ulReturned < 2 * sizeof(ULONG) || header.DescriptionSize < sizeof(header) ||
-        header.DescriptionSize > 64 * 1024) {
-        return E_FAIL;
-    }
-    void* pBlock = CoTaskMemAlloc(header.DescriptionSize);
-    if (pBlock == nullptr) return E_OUTOFMEMORY;
-    KSPROPERTY request = KsMakeRequest(*pSet, ulPropertyId, KSPROPERTY_TYPE_DEFAULTVALUES);
-    hr = KsIoControl(device.Get(), IOCTL_KS_PROPERTY, &request, sizeof(request), pBlock, header.DescriptionSize,
-                     &ulReturned);
-    if (FAILED(hr)) {
-        CoTaskMemFree(pBlock);
-        return hr;
-    }
-    *pulSize = ulReturned;
-    *ppData = pBlock;
-    return S_OK;
+    return WithDescriptionHeader(
+        pSet, ulPropertyId, pulSize, ppData,
+        [&](HANDLE hDevice, const KSPROPERTY_DESCRIPTION& header, ULONG ulReturned) -> HRESULT {
+            // The size comes from the driver: check it before allocating by it.
+            if (ulReturned < 2 * sizeof(ULONG) || header.DescriptionSize < sizeof(header) ||
+                header.DescriptionSize > 64 * 1024) {
+                return E_FAIL;
+            }
+            void* pBlock = CoTaskMemAlloc(header.DescriptionSize);
+            if (pBlock == nullptr) return E_OUTOFMEMORY;
+            KSPROPERTY request = KsMakeRequest(*pSet, ulPropertyId, KSPROPERTY_TYPE_DEFAULTVALUES);
+            const HRESULT hr = KsIoControl(hDevice, IOCTL_KS_PROPERTY, &request, sizeof(request), pBlock,
+                                           header.DescriptionSize, &ulReturned);
+            if (FAILED(hr)) {
+                CoTaskMemFree(pBlock);
+                return hr;
+            }
+            *pulSize = ulReturned;
+            *ppData = pBlock;
+            return S_OK;
+        });
 }
 
 HRESULT CKsDevice::AccessProperty(ULONG ulInSize, void* pIn, ULONG ulOutSize, void* pOut, ULONG* pulReturned) {

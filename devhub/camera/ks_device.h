@@ -10,9 +10,12 @@
 #include "platform/ks/ks.h"
 #include "platform/types/wintypes.h"
 
+using KsEventListeners = std::vector<std::unique_ptr<CKsEventListener>>;
+
 // The device map creates one per camera, microphone and speaker record and
 // calls it under the map's lock, so one object never serves two requests at
-// once. Every request opens the device for its own duration, except
+// once; the map ends listeners (and destroys the object) only once it no
+// longer reaches them and has released its lock. Every request opens the device for its own duration, except
 // AccessProperty, the hot path, which keeps a handle open. Results are
 // HRESULTs; a failed I/O call answers the HRESULT form of its error.
 class CKsDevice {
@@ -32,6 +35,9 @@ public:
                         CKsEventListener** ppListener);
     // E_INVALIDARG for a listener that is not this device's.
     HRESULT DisableEvent(CKsEventListener* pListener);
+    // DisableEvent's first half: the listener leaves the list into *pTaken,
+    // still running; destroying it ends it.
+    HRESULT DetachEventListener(CKsEventListener* pListener, std::unique_ptr<CKsEventListener>* pTaken);
     HRESULT QueryPropertySetSupport(const GUID* pSet);
     HRESULT GetPropertyAccessFlags(const GUID* pSet, ULONG ulPropertyId, ULONG* pulFlags);
     HRESULT GetPropertyPageClsid(const GUID* pSet, GUID* pClsid);
@@ -55,17 +61,22 @@ public:
     // go, for instance); both answer the number of listeners.
     LONG StartEventListeners();
     LONG StopEventListeners();
+    // Lend every listener out (to be stopped without the owner's lock) and
+    // take them back after the listeners added meanwhile. When memory runs
+    // out, the ones not taken back stay in *pListeners.
+    KsEventListeners DetachEventListeners();
+    void AttachEventListeners(KsEventListeners* pListeners);
 
 private:
     HRESULT SendToDevice(DWORD dwCode, void* pIn, ULONG ulInSize, void* pOut, ULONG ulOutSize, ULONG* pulReturned);
     HRESULT SendCameraControl(ULONG ulPropertyId, ULONG ulRequestFlags, LONG lValue, ULONG ulFlags,
                               KSPROPERTY_CAMERACONTROL_S* pAnswer);
-    HRESULT QueryDescriptionHeader(HANDLE hDevice, const GUID* pSet, ULONG ulPropertyId,
-                                   KSPROPERTY_DESCRIPTION* pHeader, ULONG* pulReturned);
+    template <typename Fn>
+    HRESULT WithDescriptionHeader(const GUID* pSet, ULONG ulPropertyId, ULONG* pulSize, void** ppData, Fn&& rest);
 
     HANDLE m_hDevice;  // AccessProperty's handle, INVALID_HANDLE_VALUE while none
     WCHAR m_szDevicePath[MAX_PATH] = {};
-    std::vector<std::unique_ptr<CKsEventListener>> m_listeners;
+    KsEventListeners m_listeners;
     IKSDevManagerCallback* m_pCallback;
     LONG_PTR m_lContext;
 };

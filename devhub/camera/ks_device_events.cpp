@@ -1,9 +1,11 @@
 // Event requests of CKsDevice and the lifetime of its listeners.
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "devhub/camera/ks_device.h"
 #include "devhub/camera/ks_io.h"
+#include "devhub/core/try_allocate.h"
 
 HRESULT CKsDevice::QueryEventSetSupport(const GUID* pSet) {
     if (pSet == nullptr) return E_POINTER;
@@ -33,9 +35,15 @@ HRESULT CKsDevice::EnableEvent(const GUID* pSet, ULONG ulEventId, ULONG ulDataSi
 }
 
 HRESULT CKsDevice::DisableEvent(CKsEventListener* pListener) {
+    std::unique_ptr<CKsEventListener> taken;
+    return DetachEventListener(pListener, &taken);
+}
+
+HRESULT CKsDevice::DetachEventListener(CKsEventListener* pListener, std::unique_ptr<CKsEventListener>* pTaken) {
     auto found = std::find_if(m_listeners.begin(), m_listeners.end(),
                               [pListener](const auto& listener) { return listener.get() == pListener; });
     if (pListener == nullptr || found == m_listeners.end()) return E_INVALIDARG;
+    *pTaken = std::move(*found);
     m_listeners.erase(found);
     return S_OK;
 }
@@ -48,4 +56,12 @@ LONG CKsDevice::StartEventListeners() {
 LONG CKsDevice::StopEventListeners() {
     for (auto& listener : m_listeners) listener->Stop();
     return static_cast<LONG>(m_listeners.size());
+}
+
+KsEventListeners CKsDevice::DetachEventListeners() { return std::exchange(m_listeners, {}); }
+
+void CKsDevice::AttachEventListeners(KsEventListeners* pListeners) {
+    if (!TryAllocate([&] { m_listeners.reserve(m_listeners.size() + pListeners->size()); })) return;
+    for (auto& listener : *pListeners) m_listeners.push_back(std::move(listener));
+    pListeners->clear();
 }

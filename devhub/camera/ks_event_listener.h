@@ -7,8 +7,9 @@
 
 // The device is enabled for the event only while the thread runs: every
 // Start sends a fresh enable request, every Stop ends it with a disable
-// request. Start, Stop and destruction are called by the owning device,
-// never from the listener's own callback.
+// request. Start, Stop and destruction are called by the owning device (or
+// by the device map, once it has taken the listener out of it), never from
+// the listener's own callback.
 class CKsEventListener {
 public:
     // The callback is borrowed and must outlive the listener's thread.

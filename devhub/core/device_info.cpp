@@ -63,10 +63,14 @@ CKsDevice* CDeviceInfo::GetKsDevice(IKSDevManagerCallback* pCallback) {
     return m_pKsDevice.get();
 }
 
-void CDeviceInfo::StopEventListeners() {
-    if (m_pKsDevice) m_pKsDevice->StopEventListeners();
-}
-
 void CDeviceInfo::StartEventListeners() {
     if (m_pKsDevice) m_pKsDevice->StartEventListeners();
+}
+
+KsEventListeners CDeviceInfo::DetachEventListeners() {
+    return m_pKsDevice ? m_pKsDevice->DetachEventListeners() : KsEventListeners{};
+}
+
+void CDeviceInfo::AttachEventListeners(KsEventListeners* pListeners) {
+    if (m_pKsDevice) m_pKsDevice->AttachEventListeners(pListeners);
 }

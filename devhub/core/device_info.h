@@ -39,8 +39,11 @@ public:
     // The device object, created on first use for cameras, microphones and
     // speakers; null for other devices or when it cannot be created.
     CKsDevice* GetKsDevice(IKSDevManagerCallback* pCallback);
-    void StopEventListeners();
     void StartEventListeners();
+    // The device object's listeners, lent out to be stopped without the
+    // map's lock, and taken back (see CKsDevice). Empty without an object.
+    KsEventListeners DetachEventListeners();
+    void AttachEventListeners(KsEventListeners* pListeners);
 
 private:
     RKDeviceInfoRecord m_record;

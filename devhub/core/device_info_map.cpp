@@ -6,6 +6,7 @@
 
 #include "devhub/core/debug_log.h"
 #include "devhub/core/mutex_lock.h"
+#include "devhub/core/try_allocate.h"
 #include "devhub/discovery/device_list_image.h"
 #include "include/devhub.h"
 #include "platform/loader/loader.h"
@@ -22,11 +23,7 @@ CDeviceInfoMap::CDeviceInfoMap() : m_hDevListsMutex(CreateMutexW(nullptr, FALSE,
 
 CDeviceInfoMap::~CDeviceInfoMap() {
     Uninitialize();
-    DeleteAllDevices();
-    {
-        std::lock_guard lock(m_ksCallbacksLock);
-        m_ksCallbacks.clear();
-    }
+    m_ksCallbacks.Clear();
     if (m_hDevListsMutex != nullptr) CloseHandle(m_hDevListsMutex);
 }
 
@@ -52,9 +49,10 @@ HRESULT CDeviceInfoMap::Initialize(IDeviceInfoMapCallback* pCallback, LONG lDevi
 }
 
 HRESULT CDeviceInfoMap::Uninitialize() {
+    DeviceTable retired;
     CMutexLock lock(m_hDevListsMutex);
     if (!m_bInitialized) return S_OK;
-    DeleteAllDevices();
+    retired = TakeAllDevices();
     m_pnpList.clear();
     m_pImage.reset();
     m_cbImageCapacity = 0;
@@ -65,16 +63,20 @@ HRESULT CDeviceInfoMap::Uninitialize() {
     return S_OK;
 }
 
-void CDeviceInfoMap::DeleteAllDevices() {
-    m_devices.clear();
+CDeviceInfoMap::DeviceTable CDeviceInfoMap::TakeAllDevices() {
+    DeviceTable taken;
+    taken.swap(m_devices);
+    for (auto& [lDeviceId, pInfo] : taken) pInfo->DropPNPRegistration();
     m_deviceOrder.clear();
     for (auto& list : m_classLists) list.clear();
     m_removedByNotification.clear();
+    return taken;
 }
 
 void CDeviceInfoMap::Empty() {
+    DeviceTable retired;
     CMutexLock lock(m_hDevListsMutex);
-    DeleteAllDevices();
+    retired = TakeAllDevices();
 }
 
 LONG CDeviceInfoMap::DeviceTotal() {
@@ -85,6 +87,7 @@ LONG CDeviceInfoMap::DeviceTotal() {
 HRESULT CDeviceInfoMap::CopySharedMemory(const void* pImage, BOOL bNotify) {
     if (pImage == nullptr) return E_POINTER;
     Reports reports;
+    Retired retired;
     {
         CMutexLock lock(m_hDevListsMutex);
         if (!lock.Owns() || !m_bInitialized) return E_FAIL;
@@ -92,10 +95,11 @@ HRESULT CDeviceInfoMap::CopySharedMemory(const void* pImage, BOOL bNotify) {
         if (FAILED(hr)) return hr;
         if (m_devices.empty()) {
             BuildFromImage(bNotify, &reports);
-        } else {
-            MergeImage(&reports);
+        } else if (FAILED(MergeImage(&reports, &retired))) {
+            return E_FAIL;
         }
     }
+    retired = {};
     if (m_pCallback != nullptr) m_pCallback->ReleaseSharedMemory();
     Deliver(reports);
     return S_OK;
@@ -104,8 +108,9 @@ HRESULT CDeviceInfoMap::CopySharedMemory(const void* pImage, BOOL bNotify) {
 HRESULT CDeviceInfoMap::CopyImageBytes(const void* pImage) {
     DeviceListImageHeader header{};
     std::memcpy(&header, pImage, sizeof(header));
-    if (header.lRecordsByteSize < 0 || header.lRecordsByteSize % sizeof(RKDeviceInfoRecord) != 0) {
-        DH_LOG_VALUE(u"CDeviceInfoMap::CopySharedMemory() - image size is not whole records", header.lRecordsByteSize);
+    // A negative size would be read as a huge one.
+    if (header.lRecordsByteSize < 0) {
+        DH_LOG_VALUE(u"CDeviceInfoMap::CopySharedMemory() - negative image size", header.lRecordsByteSize);
         return E_INVALIDARG;
     }
     const size_t cbRecords = static_cast<size_t>(header.lRecordsByteSize);
@@ -134,6 +139,8 @@ const RKDeviceInfoRecord* CDeviceInfoMap::ImageRecords(size_t* pCount) const {
 void CDeviceInfoMap::BuildFromImage(BOOL bNotify, Reports* pReports) {
     size_t count = 0;
     const RKDeviceInfoRecord* pRecords = ImageRecords(&count);
+    // A torn list is not built from: the next image will be whole.
+    if (m_cbImageUsed % sizeof(RKDeviceInfoRecord) != 0) count = 0;
     for (size_t i = 0; i < count; ++i) {
         if (m_removedByNotification.count(pRecords[i].lDeviceId) == 0) AddDevice(pRecords[i]);
     }
@@ -144,7 +151,8 @@ void CDeviceInfoMap::BuildFromImage(BOOL bNotify, Reports* pReports) {
     }
 }
 
-void CDeviceInfoMap::MergeImage(Reports* pReports) {
+HRESULT CDeviceInfoMap::MergeImage(Reports* pReports, Retired* pRetired) {
+    if (!MakeRoomToRetire(m_devices.size(), pRetired)) return E_FAIL;
     size_t count = 0;
     const RKDeviceInfoRecord* pRecords = ImageRecords(&count);
     std::unordered_set<LONG> present;
@@ -163,10 +171,11 @@ void CDeviceInfoMap::MergeImage(Reports* pReports) {
     for (LONG lDeviceId : m_deviceOrder) {
         if (present.count(lDeviceId) == 0) gone.push_back(lDeviceId);
     }
-    for (LONG lDeviceId : gone) RemoveDevice(lDeviceId, pReports);
+    for (LONG lDeviceId : gone) RemoveDevice(lDeviceId, pReports, pRetired);
     for (LONG lDeviceId : added) {
         pReports->push_back({Report::Kind::kArrival, lDeviceId, m_devices[lDeviceId]->DeviceClass(), 0});
     }
+    return S_OK;
 }
 
 bool CDeviceInfoMap::AddDevice(const RKDeviceInfoRecord& record) {
@@ -182,11 +191,19 @@ bool CDeviceInfoMap::AddDevice(const RKDeviceInfoRecord& record) {
     return true;
 }
 
-void CDeviceInfoMap::RemoveDevice(LONG lDeviceId, Reports* pReports) {
+// Reserves the retired table so that RemoveDevice cannot fail half-way.
+bool CDeviceInfoMap::MakeRoomToRetire(size_t nDevices, Retired* pRetired) {
+    return TryAllocate([&] { pRetired->devices.reserve(pRetired->devices.size() + nDevices); });
+}
+
+// Needs room made by MakeRoomToRetire: moving the entry over then neither
+// allocates nor rehashes.
+void CDeviceInfoMap::RemoveDevice(LONG lDeviceId, Reports* pReports, Retired* pRetired) {
     auto found = m_devices.find(lDeviceId);
     if (found == m_devices.end()) return;
     const LONG lDeviceClass = found->second->DeviceClass();
-    m_devices.erase(found);
+    found->second->DropPNPRegistration();
+    pRetired->devices.insert(m_devices.extract(found));
     std::erase(m_deviceOrder, lDeviceId);
     if (std::vector<LONG>* pList = ClassList(lDeviceClass)) std::erase(*pList, lDeviceId);
     pReports->push_back({Report::Kind::kRemoval, lDeviceId, lDeviceClass, 0});

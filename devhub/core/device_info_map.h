@@ -5,13 +5,13 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "devhub/core/device_info.h"
 #include "devhub/core/device_info_map_callback.h"
+#include "devhub/core/ks_callback_list.h"
 #include "devhub/core/ks_dev_manager.h"
 #include "devhub/core/pnp_wnd.h"
 #include "platform/types/wintypes.h"
@@ -19,6 +19,8 @@
 // Every operation takes the map's lock (a recursive mutex, unlimited wait).
 // Reports to the callback are collected under that lock and made after it is
 // released, so the receiver may take its own lock first on every path.
+// Device objects and listeners leave the map under the lock but are ended
+// after it is released: their threads' callbacks may be waiting for it.
 // Initialize, Uninitialize and the window's handler run on the client
 // thread; CopySharedMemory on the core's update thread or the client thread.
 class CDeviceInfoMap : public IKSDevManager, public IKSDevManagerCallback, public CPnPWnd {
@@ -31,8 +33,9 @@ public:
     // Takes a device list image (header and records). Into an empty map it
     // builds the list, and with bNotify reports a list reset followed by every
     // device's arrival; into a filled map it reports removals, then arrivals.
-    // An image whose record bytes are not whole records is refused
-    // (E_INVALIDARG) and changes nothing.
+    // Only whole records count: into an empty map an image whose record
+    // bytes are not whole records adds nothing; a merge takes its whole
+    // records. A negative byte size is refused (E_INVALIDARG).
     HRESULT CopySharedMemory(const void* pImage, BOOL bNotify);
     // Forgets every device without any report (the list was renumbered).
     void Empty();
@@ -95,21 +98,29 @@ private:
         LONG lEvent;
     };
     using Reports = std::vector<Report>;
+    using DeviceTable = std::unordered_map<LONG, std::unique_ptr<CDeviceInfo>>;
+    // What left the map under its lock, to be destroyed after it is released.
+    struct Retired {
+        DeviceTable devices;
+        KsEventListeners listeners;
+    };
 
     bool IsInitialized();
     HRESULT CopyImageBytes(const void* pImage);
     void BuildFromImage(BOOL bNotify, Reports* pReports);
-    void MergeImage(Reports* pReports);
+    HRESULT MergeImage(Reports* pReports, Retired* pRetired);
     bool AddDevice(const RKDeviceInfoRecord& record);
-    void RemoveDevice(LONG lDeviceId, Reports* pReports);
-    void DeleteAllDevices();
+    bool MakeRoomToRetire(size_t nDevices, Retired* pRetired);
+    void RemoveDevice(LONG lDeviceId, Reports* pReports, Retired* pRetired);
+    DeviceTable TakeAllDevices();
     void Deliver(const Reports& reports);
     const RKDeviceInfoRecord* ImageRecords(size_t* pCount) const;
     CDeviceInfo* Find(LONG lDeviceId) const;
     std::vector<LONG>* ClassList(LONG lDeviceClass);
     HRESULT CopyString(const WCHAR* pszSource, WCHAR* pszBuffer, DWORD* pdwWordCount);
     LONG FindRegisteredDevice(HDEVNOTIFY hDevNotify) const;
-    void HandleDeviceEvent(LONG lDeviceId, LONG lEvent, Reports* pReports);
+    void HandleDeviceEvent(LONG lDeviceId, LONG lEvent, Reports* pReports, Retired* pRetired);
+    void ReturnListeners(LONG lDeviceId, Retired* pRetired);
     template <typename Fn>
     LONG WithKsDevice(LONG lDeviceId, Fn&& fn);
 
@@ -124,7 +135,7 @@ private:
     std::unique_ptr<BYTE[]> m_pImage;
     size_t m_cbImageCapacity = 0;
 
-    std::unordered_map<LONG, std::unique_ptr<CDeviceInfo>> m_devices;
+    DeviceTable m_devices;
     std::vector<LONG> m_deviceOrder;  // insertion order
     std::vector<LONG> m_classLists[4];  // video (maker's only), microphone, speaker, HID
     std::vector<LONG> m_pnpList;        // IDs with a RegisterForPNPEvents
@@ -133,8 +144,6 @@ private:
     // copied later must not bring them back.
     std::unordered_set<LONG> m_removedByNotification;
 
-    // Guards the kernel-streaming callbacks; held while they are called, so
-    // an unregistered callback is never called afterwards.
-    std::recursive_mutex m_ksCallbacksLock;
-    std::vector<IKSDevManagerCallback*> m_ksCallbacks;
+    // Has its own lock: listener threads report through it without the map's.
+    CKsCallbackList m_ksCallbacks;
 };

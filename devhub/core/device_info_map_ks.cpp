@@ -1,6 +1,6 @@
 // The device map's kernel-streaming face: forwarding to a device's object
 // and relaying its events to the registered callbacks.
-#include <algorithm>
+#include <memory>
 
 #include "devhub/core/device_info_map.h"
 #include "devhub/core/mutex_lock.h"
@@ -20,35 +20,22 @@ bool CDeviceInfoMap::IsInitialized() {
     return m_bInitialized;
 }
 
-// The map's lock is not held while the callback list is touched: a listener
-// thread holds the list's lock while it reports, and the map's lock is held
-// while a listener thread is ended.
+// The map's lock is not held while the callback list is touched: an
+// unregistration waits for the reports in progress, whose callbacks may be
+// waiting for the map's lock.
 LONG CDeviceInfoMap::RegisterCallback(IKSDevManagerCallback* pCallback) {
     if (!IsInitialized() || pCallback == nullptr) return E_FAIL;
-    std::lock_guard callbacksLock(m_ksCallbacksLock);
-    m_ksCallbacks.push_back(pCallback);
-    return S_OK;
+    return m_ksCallbacks.Add(pCallback) ? S_OK : E_FAIL;
 }
 
 LONG CDeviceInfoMap::UnregisterCallback(IKSDevManagerCallback* pCallback) {
     if (!IsInitialized()) return E_FAIL;
-    std::lock_guard callbacksLock(m_ksCallbacksLock);
-    auto found = std::find(m_ksCallbacks.begin(), m_ksCallbacks.end(), pCallback);
-    if (found == m_ksCallbacks.end()) return E_FAIL;
-    m_ksCallbacks.erase(found);
-    return S_OK;
+    return m_ksCallbacks.Remove(pCallback) ? S_OK : E_FAIL;
 }
 
 LONG CDeviceInfoMap::OnKsEvent(LONG_PTR lContext, const GUID* pEventSet, ULONG ulEventId, ULONG ulDataSize,
                                void* pData) {
-    // Walk a copy under the list's own lock: a callback may unregister
-    // itself (or another) from inside the call.
-    std::lock_guard callbacksLock(m_ksCallbacksLock);
-    const std::vector<IKSDevManagerCallback*> callbacks = m_ksCallbacks;
-    for (IKSDevManagerCallback* pCallback : callbacks) {
-        if (std::find(m_ksCallbacks.begin(), m_ksCallbacks.end(), pCallback) == m_ksCallbacks.end()) continue;
-        pCallback->OnKsEvent(lContext, pEventSet, ulEventId, ulDataSize, pData);
-    }
+    m_ksCallbacks.Report(lContext, pEventSet, ulEventId, ulDataSize, pData);
     return S_OK;
 }
 
@@ -68,7 +55,9 @@ LONG CDeviceInfoMap::EnableEvent(LONG lDeviceId, const GUID* pSet, ULONG ulEvent
 }
 
 LONG CDeviceInfoMap::DisableEvent(LONG lDeviceId, CKsEventListener* pListener) {
-    return WithKsDevice(lDeviceId, [&](CKsDevice& device) { return device.DisableEvent(pListener); });
+    // Ended after the map's lock is released: its callback may be waiting for it.
+    std::unique_ptr<CKsEventListener> taken;
+    return WithKsDevice(lDeviceId, [&](CKsDevice& device) { return device.DetachEventListener(pListener, &taken); });
 }
 
 LONG CDeviceInfoMap::QueryPropertySetSupport(LONG lDeviceId, const GUID* pSet) {

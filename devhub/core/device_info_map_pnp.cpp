@@ -68,19 +68,27 @@ LONG CDeviceInfoMap::FindRegisteredDevice(HDEVNOTIFY hDevNotify) const {
     return 0;
 }
 
-void CDeviceInfoMap::HandleDeviceEvent(LONG lDeviceId, LONG lEvent, Reports* pReports) {
+// A query-remove lends the listeners out to pRetired: they are stopped once
+// the lock is released, then given back (ReturnListeners).
+void CDeviceInfoMap::HandleDeviceEvent(LONG lDeviceId, LONG lEvent, Reports* pReports, Retired* pRetired) {
     CDeviceInfo* pInfo = Find(lDeviceId);
     const LONG lDeviceClass = pInfo->DeviceClass();
     if (lEvent == RKDM_PNP_QUERY_REMOVE) {
-        pInfo->StopEventListeners();
+        pRetired->listeners = pInfo->DetachEventListeners();
     } else if (lEvent == RKDM_PNP_QUERY_REMOVE_FAILED) {
         pInfo->StartEventListeners();
     } else {
-        pInfo->DropPNPRegistration();
         m_removedByNotification.insert(lDeviceId);
-        RemoveDevice(lDeviceId, pReports);
+        RemoveDevice(lDeviceId, pReports, pRetired);
     }
     pReports->push_back({Report::Kind::kPnPEvent, lDeviceId, lDeviceClass, lEvent});
+}
+
+void CDeviceInfoMap::ReturnListeners(LONG lDeviceId, Retired* pRetired) {
+    if (pRetired->listeners.empty()) return;
+    CMutexLock lock(m_hDevListsMutex);
+    // A device gone meanwhile leaves them to be destroyed with pRetired.
+    if (CDeviceInfo* pInfo = Find(lDeviceId)) pInfo->AttachEventListeners(&pRetired->listeners);
 }
 
 LRESULT CDeviceInfoMap::OnDeviceChange(UINT /*uMsg*/, WPARAM wParam, LPARAM lParam) {
@@ -88,13 +96,18 @@ LRESULT CDeviceInfoMap::OnDeviceChange(UINT /*uMsg*/, WPARAM wParam, LPARAM lPar
     const HDEVNOTIFY hDevNotify = lEvent != 0 ? NotificationOf(lParam) : nullptr;
     if (hDevNotify == nullptr) return TRUE;
     Reports reports;
+    Retired retired;
+    LONG lDeviceId = 0;
     {
         CMutexLock lock(m_hDevListsMutex);
         if (!m_bInitialized) return TRUE;
-        const LONG lDeviceId = FindRegisteredDevice(hDevNotify);
-        if (lDeviceId == 0) return TRUE;
-        HandleDeviceEvent(lDeviceId, lEvent, &reports);
+        lDeviceId = FindRegisteredDevice(hDevNotify);
+        if (lDeviceId == 0 || !MakeRoomToRetire(1, &retired)) return TRUE;
+        HandleDeviceEvent(lDeviceId, lEvent, &reports, &retired);
     }
+    for (auto& listener : retired.listeners) listener->Stop();
+    ReturnListeners(lDeviceId, &retired);
+    retired = {};
     Deliver(reports);
     return TRUE;
 }

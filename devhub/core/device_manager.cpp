@@ -4,7 +4,6 @@
 
 #include "devhub/core/debug_log.h"
 #include "devhub/core/mutex_lock.h"
-#include "devhub/discovery/device_list_image.h"
 #include "devhub/discovery/rk_service_helper.h"
 #include "include/devhub.h"
 #include "platform/loader/loader.h"
@@ -13,10 +12,6 @@
 namespace {
 
 IRKSericeHelper* CreateRKServiceHelper() { return new (std::nothrow) CRKServiceHelper(); }
-
-// Published when the helper has no image although the map still lists
-// devices (the last device went away): the copy then reports the removals.
-constexpr DeviceListImageHeader kEmptyImage = {kDeviceListImageVersion, 0};
 
 }  // namespace
 
@@ -151,11 +146,7 @@ void CDeviceManager::OnDeviceUpdateDue() {
     CMutexLock lock(m_hObjectLock);
     if (m_updateThread.StopRequested() || !m_bInitialized || m_pRKServiceHelper == nullptr) return;
     if (FAILED(m_pRKServiceHelper->GetSharedMemory(&m_pImage))) return;
-    if (m_pImage != nullptr) {
-        m_DeviceInfoMap.CopySharedMemory(m_pImage, TRUE);
-    } else if (m_DeviceInfoMap.DeviceTotal() > 0) {
-        m_DeviceInfoMap.CopySharedMemory(&kEmptyImage, TRUE);
-    }
+    if (m_pImage != nullptr) m_DeviceInfoMap.CopySharedMemory(m_pImage, TRUE);
     GiveBackImage();
 }
 

@@ -4,6 +4,7 @@
 
 #include "devhub/core/device_manager.h"
 #include "devhub/core/mutex_lock.h"
+#include "devhub/core/try_allocate.h"
 #include "platform/devnotify/dbt.h"
 
 namespace {
@@ -28,8 +29,7 @@ LONG PowerFlag(WPARAM wParam) {
 LONG CDeviceManager::RegisterCallback(IRKDeviceManagerCallback* pCallback) {
     CMutexLock lock(m_hObjectLock);
     if (!m_bInitialized) return E_FAIL;
-    m_callbacks.push_back(pCallback);
-    return S_OK;
+    return TryAllocate([&] { m_callbacks.push_back(pCallback); }) ? S_OK : E_FAIL;
 }
 
 LONG CDeviceManager::UnregisterCallback(IRKDeviceManagerCallback* pCallback) {
@@ -47,16 +47,23 @@ bool CDeviceManager::IsStillRegistered(IRKDeviceManagerCallback* pCallback) cons
 
 // Called with the object lock held. Walks copies: a receiver may register or
 // unregister (itself or another) from inside the call; one that is gone by
-// the time its turn comes is skipped.
+// the time its turn comes is skipped. An event that cannot be copied for the
+// walk is dropped.
 template <typename Fn>
 void CDeviceManager::Relay(Fn&& fn) {
-    const std::vector<TypeManager> managers = m_ksDeviceTypeManagerMap;
+    std::vector<TypeManager> managers;
+    std::vector<IRKDeviceManagerCallback*> callbacks;
+    if (!TryAllocate([&] {
+            managers = m_ksDeviceTypeManagerMap;
+            callbacks = m_callbacks;
+        })) {
+        return;
+    }
     for (const TypeManager& manager : managers) {
         const bool bAlive = std::any_of(m_ksDeviceTypeManagerMap.begin(), m_ksDeviceTypeManagerMap.end(),
                                         [&](const TypeManager& m) { return m.pKsManager == manager.pKsManager; });
         if (bAlive) fn(static_cast<IRKDeviceManagerCallback*>(manager.pKsManager));
     }
-    const std::vector<IRKDeviceManagerCallback*> callbacks = m_callbacks;
     for (IRKDeviceManagerCallback* pCallback : callbacks) {
         if (pCallback != nullptr && IsStillRegistered(pCallback)) fn(pCallback);
     }

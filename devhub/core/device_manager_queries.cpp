@@ -6,6 +6,7 @@
 #include "devhub/core/device_manager.h"
 #include "devhub/core/device_type_manager_factory.h"
 #include "devhub/core/mutex_lock.h"
+#include "devhub/core/try_allocate.h"
 #include "include/devhub.h"
 
 LONG CDeviceManager::LockedReserved() {
@@ -82,10 +83,15 @@ LONG CDeviceManager::GetDeviceTypeManager(LONG lDeviceType, void** ppManager) {
         DH_LOG(lDeviceType == DT_VIDEO        ? u"CDeviceManager::GetDeviceTypeManager() - failed to create CVideoDeviceManager"
                : lDeviceType == DT_MICROPHONE ? u"CDeviceManager::GetDeviceTypeManager() - failed to create CMicrophoneDeviceManager"
                                               : u"CDeviceManager::GetDeviceTypeManager() - failed to create CSpeakerDeviceManager");
-        // A class this build has no manager for says so.
-        return hr == E_NOTIMPL ? E_NOTIMPL : E_FAIL;
+        return E_FAIL;
     }
-    m_ksDeviceTypeManagerMap.push_back({lDeviceType, objects.pKsManager, objects.pTypeInterface});
+    if (!TryAllocate([&] {
+            m_ksDeviceTypeManagerMap.push_back({lDeviceType, objects.pKsManager, objects.pTypeInterface});
+        })) {
+        DH_LOG(u"CDeviceManager::GetDeviceTypeManager() - m_ksDeviceTypeManagerMap Add - failed");
+        objects.pKsManager->Release();
+        return E_FAIL;
+    }
     *ppManager = objects.pTypeInterface;
     return S_OK;
 }

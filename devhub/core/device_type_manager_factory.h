@@ -15,6 +15,6 @@ struct DeviceTypeManagerObjects {
 
 // Creates the manager of lDeviceType (DT_VIDEO, DT_MICROPHONE or
 // DT_SPEAKER) bound to pCore, on the calling thread (which then owns its
-// callback window). S_OK; E_NOTIMPL when this build has no manager of that
-// class; E_FAIL when it could not be made.
+// callback window). S_OK; E_FAIL when it could not be made (also while this
+// build has no manager of that class); E_INVALIDARG for another class.
 HRESULT CreateDeviceTypeManager(LONG lDeviceType, IRKDeviceManager* pCore, DeviceTypeManagerObjects* pObjects);

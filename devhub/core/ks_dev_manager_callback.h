@@ -8,8 +8,9 @@
 // created with (the device map passes the device ID); pEventSet points at the
 // event set of the listener that fired (the listener's identity, valid until
 // the event is disabled); pData is the caller's data of EnableEvent. Pointers
-// travel at pointer size. A receiver only records or posts: it must not call
-// back into the device map, which may be ending this very thread.
+// travel at pointer size. A receiver may call back into the device map, but
+// must not disable the listener it is called from (that would wait for this
+// very thread).
 struct IKSDevManagerCallback {
     virtual LONG OnKsEvent(LONG_PTR lContext, const GUID* pEventSet, ULONG ulEventId, ULONG ulDataSize,
                            void* pData) = 0;

@@ -1,7 +1,6 @@
 #include "devhub/discovery/dev_explorer.h"
 
 #include "devhub/discovery/explorer_trace.h"
-#include "devhub/discovery/timed_mutex_lock.h"
 #include "platform/loader/loader.h"
 #include "platform/sync/synch.h"
 

@@ -3,13 +3,13 @@
 #include <cstddef>
 
 #include "devhub/core/device_notifications.h"
+#include "devhub/core/mutex_lock.h"
 #include "devhub/discovery/category_sets.h"
 #include "devhub/discovery/dev_explorer.h"
 #include "devhub/discovery/device_reg_values.h"
 #include "devhub/discovery/device_setup.h"
 #include "devhub/discovery/explorer_trace.h"
 #include "devhub/discovery/interface_detail.h"
-#include "devhub/discovery/timed_mutex_lock.h"
 #include "platform/devnotify/dbt.h"
 
 namespace {
@@ -76,8 +76,8 @@ void CDevExplorer::StopMonitor() {
         if (*phNotify) UnregisterDeviceNotification(*phNotify);
         *phNotify = nullptr;
     }
-    CTimedMutexLock lock(m_hDevListsMutex, m_dwLockTimeoutMs);
-    if (lock.Held()) SetupDevicesForMonitor(false);
+    CMutexLock lock(m_hDevListsMutex, m_dwLockTimeoutMs);
+    if (lock.Owns()) SetupDevicesForMonitor(false);
 }
 
 void CDevExplorer::SetupDevicesForMonitor(bool bMonitor) {
@@ -131,8 +131,8 @@ bool CDevExplorer::OnInterfaceArrival(const DEV_BROADCAST_DEVICEINTERFACE_W& dat
 }
 
 bool CDevExplorer::AddArrivedInterface(const DeviceInterfaceRef& iface, InterfaceKind kind) {
-    CTimedMutexLock lock(m_hDevListsMutex, m_dwLockTimeoutMs);
-    if (!lock.Held()) {
+    CMutexLock lock(m_hDevListsMutex, m_dwLockTimeoutMs);
+    if (!lock.Owns()) {
         DH_LOG(u"OnDeviceChange: Failed to get mutex for add device... Giving up!\n");
         return false;
     }
@@ -212,8 +212,8 @@ bool CDevExplorer::OnRemoval(WPARAM wEvent, const DEV_BROADCAST_HDR& data) {
                          : u"OnDeviceChange: Wrong DevBH type for DBT_DEVICEREMOVEPENDING...\n");
         return false;
     }
-    CTimedMutexLock lock(m_hDevListsMutex, m_dwLockTimeoutMs);
-    if (!lock.Held()) {
+    CMutexLock lock(m_hDevListsMutex, m_dwLockTimeoutMs);
+    if (!lock.Owns()) {
         DH_LOG(bComplete ? u"OnDeviceChange: Failed to get mutex. Ignoring DBT_DEVICEREMOVECOMPLETE notification\n"
                          : u"OnDeviceChange: Failed to get mutex. Ignoring DBT_DEVICEREMOVEPENDING notification\n");
         return false;

@@ -1,9 +1,9 @@
 // The explorer's queries over its visible device records.
 #include <cstring>
 
+#include "devhub/core/mutex_lock.h"
 #include "devhub/discovery/dev_explorer.h"
 #include "devhub/discovery/explorer_trace.h"
-#include "devhub/discovery/timed_mutex_lock.h"
 #include "platform/types/wstr.h"
 
 namespace {
@@ -29,8 +29,8 @@ HRESULT CDevExplorer::EnumerateLUIDs(LONG lType, DWORD* pdwCount, LONG* plIds, D
         *pdwCount = 0;
         return E_INVALIDARG;
     }
-    CTimedMutexLock lock(m_hDevListsMutex, m_dwLockTimeoutMs);
-    if (!lock.Held()) {
+    CMutexLock lock(m_hDevListsMutex, m_dwLockTimeoutMs);
+    if (!lock.Owns()) {
         DH_LOG(u"EnumerateLUIDs: Failed to get mutex! Exiting...\n");
         *pdwCount = 0;
         return E_FAIL;
@@ -66,8 +66,8 @@ void CDevExplorer::FillInfo(const FullLUIDListMember& record, RKDeviceInfoRecord
 
 HRESULT CDevExplorer::GetLUIDInfo(LONG lId, RKDeviceInfoRecord* pInfo) {
     if (!pInfo) return E_FAIL;
-    CTimedMutexLock lock(m_hDevListsMutex, m_dwLockTimeoutMs);
-    if (!lock.Held()) {
+    CMutexLock lock(m_hDevListsMutex, m_dwLockTimeoutMs);
+    if (!lock.Owns()) {
         DH_LOG(u"GetDeviceExclusions: Failed to get mutex! Exiting...\n");
         return E_FAIL;
     }
@@ -108,8 +108,8 @@ HRESULT CDevExplorer::GetDeviceExclusions(LONG lId, DWORD* pdwCount, LONG* plIds
         DH_LOG(u"GetDeviceExclusions: Invalid pointer(s)! Exiting...\n");
         return E_POINTER;
     }
-    CTimedMutexLock lock(m_hDevListsMutex, m_dwLockTimeoutMs);
-    if (!lock.Held()) {
+    CMutexLock lock(m_hDevListsMutex, m_dwLockTimeoutMs);
+    if (!lock.Owns()) {
         DH_LOG(u"GetDeviceExclusions: Failed to get mutex! Exiting...\n");
         *pdwCount = 0;
         return E_FAIL;
@@ -143,8 +143,8 @@ HRESULT CDevExplorer::GetChildren(LONG lParentId, DWORD* pdwCount, LONG* plIds, 
         EXPLORER_TRACE(u"GetChildren: No parent...Done--Success...\n");
         return S_OK;
     }
-    CTimedMutexLock lock(m_hDevListsMutex, m_dwLockTimeoutMs);
-    if (!lock.Held()) {
+    CMutexLock lock(m_hDevListsMutex, m_dwLockTimeoutMs);
+    if (!lock.Owns()) {
         DH_LOG(u"GetChildren: Failed to get mutex! Exiting...\n");
         *pdwCount = 0;
         return E_FAIL;

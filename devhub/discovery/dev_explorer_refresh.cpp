@@ -1,13 +1,13 @@
 // Full enumeration and re-enumeration of the explorer's device records.
 #include <new>
 
+#include "devhub/core/mutex_lock.h"
 #include "devhub/discovery/category_sets.h"
 #include "devhub/discovery/dev_explorer.h"
 #include "devhub/discovery/device_reg_values.h"
 #include "devhub/discovery/device_setup.h"
 #include "devhub/discovery/explorer_trace.h"
 #include "devhub/discovery/interface_detail.h"
-#include "devhub/discovery/timed_mutex_lock.h"
 #include "platform/windows/winuser.h"
 
 namespace {
@@ -41,8 +41,8 @@ HRESULT HandleWalkStep(CInterfaceClassWalk::Step step, bool* pbEnd) {
 
 HRESULT CDevExplorer::Refresh(BOOL bFull) {
     EXPLORER_TRACE(u"Refresh: Entering...\n");
-    CTimedMutexLock lock(m_hDevListsMutex, m_dwLockTimeoutMs);
-    if (!lock.Held()) {
+    CMutexLock lock(m_hDevListsMutex, m_dwLockTimeoutMs);
+    if (!lock.Owns()) {
         DH_LOG(u"Refresh: Failed to get mutex! Exiting...\n");
         return E_FAIL;
     }

@@ -8,11 +8,21 @@ namespace {
 
 constexpr LONG kFactoryFailure = -1;
 
+CDeviceManagerWrapper* CreateManagerObject(IRKDeviceManager* pDeviceManager) {
+    return new (std::nothrow) CDeviceManagerWrapper(pDeviceManager);
+}
+
+void DestroyManagerObject(CDeviceManagerWrapper* pManager) { delete pManager; }
+
 }  // namespace
 
 CDeviceManagerFactory::CDeviceManagerFactory() : CDeviceManagerFactory(CoreOps{&CreateCoreDeviceManager, &DestroyCoreDeviceManager}) {}
 
-CDeviceManagerFactory::CDeviceManagerFactory(CoreOps coreOps) : m_coreOps(coreOps) {}
+CDeviceManagerFactory::CDeviceManagerFactory(CoreOps coreOps)
+    : m_coreOps(coreOps),
+      m_video(&CreateVideoDeviceObject, &DestroyVideoDeviceObject),
+      m_microphone(&CreateMicrophoneDeviceObject, &DestroyMicrophoneDeviceObject),
+      m_manager(&CreateManagerObject, &DestroyManagerObject) {}
 
 CDeviceManagerFactory::~CDeviceManagerFactory() {
     DestroyObjects();
@@ -21,12 +31,9 @@ CDeviceManagerFactory::~CDeviceManagerFactory() {
 }
 
 void CDeviceManagerFactory::DestroyObjects() {
-    DestroyMicrophoneDeviceObject(m_pMicrophoneWrapper);
-    m_pMicrophoneWrapper = nullptr;
-    DestroyVideoDeviceObject(m_pVideoWrapper);
-    m_pVideoWrapper = nullptr;
-    delete m_pManagerWrapper;
-    m_pManagerWrapper = nullptr;
+    m_microphone.Drop();
+    m_video.Drop();
+    m_manager.Drop();
 }
 
 LONG CDeviceManagerFactory::Release() {
@@ -50,65 +57,41 @@ bool CDeviceManagerFactory::EnsureCore() {
 }
 
 void CDeviceManagerFactory::ReleaseCoreIfUnused() {
-    if (m_nVideoRefs != 0 || m_nMicrophoneRefs != 0 || m_nManagerRefs != 0 || m_pDeviceManager == nullptr) return;
+    if (m_video.InUse() || m_microphone.InUse() || m_manager.InUse() || m_pDeviceManager == nullptr) return;
     // Forgotten either way: a core that refuses Release is dropped outright.
     if (FAILED(m_pDeviceManager->Release())) m_coreOps.destroy(m_pDeviceManager);
     m_pDeviceManager = nullptr;
 }
 
-LONG CDeviceManagerFactory::GetVideoDevice(IOrvVideoDevice** ppDevice) {
-    if (ppDevice == nullptr || !EnsureCore()) return kFactoryFailure;
-    if (m_pVideoWrapper == nullptr) m_pVideoWrapper = CreateVideoDeviceObject(m_pDeviceManager);
-    if (m_pVideoWrapper == nullptr) return kFactoryFailure;
-    ++m_nVideoRefs;
-    *ppDevice = m_pVideoWrapper;
+template <typename T, typename Out>
+LONG CDeviceManagerFactory::HandOut(CSharedPublicObject<T>& object, Out** ppObject) {
+    if (ppObject == nullptr || !EnsureCore()) return kFactoryFailure;
+    T* pObject = object.Get(m_pDeviceManager);
+    if (pObject == nullptr) return kFactoryFailure;
+    *ppObject = pObject;
     return 0;
 }
 
-LONG CDeviceManagerFactory::ReleaseVideoDevice(IOrvVideoDevice* /*pDevice*/) {
-    if (m_nVideoRefs == 0) return 0;
-    if (--m_nVideoRefs == 0) {
-        DestroyVideoDeviceObject(m_pVideoWrapper);
-        m_pVideoWrapper = nullptr;
-    }
+template <typename T>
+LONG CDeviceManagerFactory::TakeBack(CSharedPublicObject<T>& object) {
+    if (!object.InUse()) return 0;
+    object.Release();
     ReleaseCoreIfUnused();
     return 0;
 }
 
+LONG CDeviceManagerFactory::GetVideoDevice(IOrvVideoDevice** ppDevice) { return HandOut(m_video, ppDevice); }
+
+LONG CDeviceManagerFactory::ReleaseVideoDevice(IOrvVideoDevice* /*pDevice*/) { return TakeBack(m_video); }
+
 LONG CDeviceManagerFactory::GetMicrophoneDevice(IOrvMicrophoneDevice** ppDevice) {
-    if (ppDevice == nullptr || !EnsureCore()) return kFactoryFailure;
-    if (m_pMicrophoneWrapper == nullptr) m_pMicrophoneWrapper = CreateMicrophoneDeviceObject(m_pDeviceManager);
-    if (m_pMicrophoneWrapper == nullptr) return kFactoryFailure;
-    ++m_nMicrophoneRefs;
-    *ppDevice = m_pMicrophoneWrapper;
-    return 0;
+    return HandOut(m_microphone, ppDevice);
 }
 
 LONG CDeviceManagerFactory::ReleaseMicrophoneDevice(IOrvMicrophoneDevice* /*pDevice*/) {
-    if (m_nMicrophoneRefs == 0) return 0;
-    if (--m_nMicrophoneRefs == 0) {
-        DestroyMicrophoneDeviceObject(m_pMicrophoneWrapper);
-        m_pMicrophoneWrapper = nullptr;
-    }
-    ReleaseCoreIfUnused();
-    return 0;
+    return TakeBack(m_microphone);
 }
 
-LONG CDeviceManagerFactory::GetDeviceManager(IOrvDeviceManager** ppManager) {
-    if (ppManager == nullptr || !EnsureCore()) return kFactoryFailure;
-    if (m_pManagerWrapper == nullptr) m_pManagerWrapper = new (std::nothrow) CDeviceManagerWrapper(m_pDeviceManager);
-    if (m_pManagerWrapper == nullptr) return kFactoryFailure;
-    ++m_nManagerRefs;
-    *ppManager = m_pManagerWrapper;
-    return 0;
-}
+LONG CDeviceManagerFactory::GetDeviceManager(IOrvDeviceManager** ppManager) { return HandOut(m_manager, ppManager); }
 
-LONG CDeviceManagerFactory::ReleaseDeviceManager(IOrvDeviceManager* /*pManager*/) {
-    if (m_nManagerRefs == 0) return 0;
-    if (--m_nManagerRefs == 0) {
-        delete m_pManagerWrapper;
-        m_pManagerWrapper = nullptr;
-    }
-    ReleaseCoreIfUnused();
-    return 0;
-}
+LONG CDeviceManagerFactory::ReleaseDeviceManager(IOrvDeviceManager* /*pManager*/) { return TakeBack(m_manager); }

@@ -4,6 +4,7 @@
 
 #include "devhub/core/rk_device_manager.h"
 #include "devhub/entry/device_manager_wrapper.h"
+#include "devhub/entry/shared_public_object.h"
 #include "include/devhub.h"
 
 // Each public object is made on its first request, shared and counted; the
@@ -39,16 +40,17 @@ private:
     bool EnsureCore();
     void ReleaseCoreIfUnused();
     void DestroyObjects();
+    template <typename T, typename Out>
+    LONG HandOut(CSharedPublicObject<T>& object, Out** ppObject);
+    template <typename T>
+    LONG TakeBack(CSharedPublicObject<T>& object);
 
     CoreOps m_coreOps;
-    IOrvVideoDevice* m_pVideoWrapper = nullptr;
-    IOrvMicrophoneDevice* m_pMicrophoneWrapper = nullptr;
-    CDeviceManagerWrapper* m_pManagerWrapper = nullptr;
+    CSharedPublicObject<IOrvVideoDevice> m_video;
+    CSharedPublicObject<IOrvMicrophoneDevice> m_microphone;
+    CSharedPublicObject<CDeviceManagerWrapper> m_manager;
     IRKDeviceManager* m_pDeviceManager = nullptr;
     LONG m_lDeviceTypes = DT_VIDEO | DT_MICROPHONE | DT_SPEAKER;
-    LONG m_nVideoRefs = 0;
-    LONG m_nMicrophoneRefs = 0;
-    LONG m_nManagerRefs = 0;
 };
 
 // The export's process-wide factory forgets a factory that was released, so

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "devhub/core/try_allocate.h"
+
 namespace {
 
 // Inner results reach the program as 0 or the negative value.
@@ -31,7 +33,10 @@ LONG CDeviceManagerWrapper::RegisterEvents(IOrvDeviceManagerEvents* pEvents) {
     if (m_pDeviceManager == nullptr) return E_FAIL;
     {
         std::lock_guard lock(m_sinksLock);
-        if (std::find(m_ppSinks.begin(), m_ppSinks.end(), pEvents) == m_ppSinks.end()) m_ppSinks.push_back(pEvents);
+        if (std::find(m_ppSinks.begin(), m_ppSinks.end(), pEvents) == m_ppSinks.end() &&
+            !TryAllocate([&] { m_ppSinks.push_back(pEvents); })) {
+            return E_FAIL;
+        }
     }
     // Outside the sinks lock: the core relays under its own lock and then
     // takes ours.
@@ -59,7 +64,9 @@ LONG CDeviceManagerWrapper::UnregisterEvents(IOrvDeviceManagerEvents* pEvents) {
 template <typename Fn>
 void CDeviceManagerWrapper::RelayToSinks(Fn&& fn) {
     std::lock_guard lock(m_sinksLock);
-    const std::vector<IOrvDeviceManagerEvents*> sinks = m_ppSinks;
+    std::vector<IOrvDeviceManagerEvents*> sinks;
+    // On the core's update thread: an event that cannot be copied is dropped.
+    if (!TryAllocate([&] { sinks = m_ppSinks; })) return;
     for (IOrvDeviceManagerEvents* pSink : sinks) {
         // A sink removed by an earlier sink of this walk is skipped.
         if (pSink != nullptr && std::find(m_ppSinks.begin(), m_ppSinks.end(), pSink) != m_ppSinks.end()) fn(pSink);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "devhub/core/tests/support/event_recorder.h"
+#include "devhub/core/tests/support/failing_allocations.h"
 #include "devhub/core/tests/support/fake_service_helper.h"
 #include "devhub/core/tests/support/watchdog.h"
 #include "platform/devnotify/dbt.h"
@@ -103,9 +104,9 @@ TEST_F(DeviceManagerTest, ResumeEmptiesTheMapAndTheNextCopyReportsResetAndArriva
     EXPECT_EQ((Lines{"reset", "arrival 2 1", "arrival 1 2"}), recorder.Lines());
 }
 
-TEST_F(DeviceManagerTest, LastDeviceGoingAwayIsReportedAlthoughTheHelperHasNoImage) {
+TEST_F(DeviceManagerTest, LastDeviceGoingAwayIsReportedFromAnImageWithoutRecords) {
     InitializeWith({{1, kVideo}});
-    helper.PublishNothing();
+    helper.Publish({});
     ASSERT_TRUE(recorder.WaitForLines(1));
     EXPECT_EQ((Lines{"removal 1 1"}), recorder.Lines());
     EXPECT_EQ(0, Count(DT_VIDEO));
@@ -115,7 +116,7 @@ TEST_F(DeviceManagerTest, EveryRegistrationCountsAndUnregisterRemovesOne) {
     InitializeWith({});
     ASSERT_EQ(S_OK, core->RegisterCallback(&recorder));
     helper.Publish({{1, kVideo}});
-    ASSERT_TRUE(recorder.WaitForLines(3));  // reset twice, arrival twice
+    ASSERT_TRUE(recorder.WaitForLines(4));  // reset twice, arrival twice
     EXPECT_EQ((Lines{"reset", "reset", "arrival 1 1", "arrival 1 1"}), recorder.Lines());
     recorder.Clear();
     ASSERT_EQ(S_OK, core->UnregisterCallback(&recorder));
@@ -199,10 +200,28 @@ TEST_F(DeviceManagerTest, TypeManagerRequestsCheckTheMask) {
     void* pManager = nullptr;
     EXPECT_EQ(E_INVALIDARG, core->GetDeviceTypeManager(DT_HID, &pManager));
     EXPECT_EQ(E_INVALIDARG, core->GetDeviceTypeManager(DT_VIDEO | DT_MICROPHONE, &pManager));
-    // No manager of this class in this build: said plainly.
-    EXPECT_EQ(E_NOTIMPL, core->GetDeviceTypeManager(DT_VIDEO, &pManager));
+    // A manager that cannot be made (none of this class in this build).
+    EXPECT_EQ(E_FAIL, core->GetDeviceTypeManager(DT_VIDEO, &pManager));
     EXPECT_EQ(S_OK, core->ReleaseDeviceTypeManager(DT_VIDEO, 0));
     EXPECT_EQ(E_INVALIDARG, core->ReleaseDeviceTypeManager(DT_HID, 0));
+}
+
+// 1024 registrations fill the callback list's storage exactly (it doubles
+// from 1), so the next one and every copy for a relay need at least 8 KiB.
+TEST_F(DeviceManagerTest, RunningOutOfMemoryAnswersFailOrDropsTheEvent) {
+    constexpr size_t kRegistrations = 1024;
+    InitializeWith({});
+    for (size_t i = 1; i < kRegistrations; ++i) ASSERT_EQ(S_OK, core->RegisterCallback(&recorder));
+    LONG lRegistered = S_OK;
+    {
+        devhub_test::FailingAllocations failing(kRegistrations * sizeof(void*));
+        lRegistered = core->RegisterCallback(&recorder);
+        core->OnDeviceArrival(1, DT_VIDEO);
+    }
+    EXPECT_EQ(E_FAIL, lRegistered);
+    EXPECT_TRUE(recorder.Lines().empty());
+    core->OnDeviceArrival(2, DT_VIDEO);
+    EXPECT_EQ(kRegistrations, recorder.Lines().size());
 }
 
 TEST_F(DeviceManagerTest, PowerEventsArePassedOnOnlyWhileEnabled) {

@@ -109,16 +109,42 @@ TEST_F(DeviceInfoMapTest, OnlyTheMakersCamerasAreListedButEveryCameraArrivesAsVi
     EXPECT_EQ(2, lId);
 }
 
-TEST_F(DeviceInfoMapTest, RecordBytesThatAreNotWholeRecordsAreRefused) {
-    ASSERT_EQ(S_OK, Copy({{1, kVideo}}, FALSE));
-    std::vector<BYTE> image = MakeImage({{2, kMic}});
-    DeviceListImageHeader header{kDeviceListImageVersion, static_cast<LONG>(sizeof(RKDeviceInfoRecord) - 4)};
+// An image whose header claims a byte size other than its records'.
+struct TornImageCase {
+    const char* pszName;
+    bool bFilledFirst;      // the map holds camera 1 before the copy
+    LONG lRecordBytes;      // the header's claim; the image holds mic 2 and speaker 3
+    HRESULT hrExpected;
+    std::vector<std::string> events;
+    LONG lMicrophones;
+};
+
+void PrintTo(const TornImageCase& c, std::ostream* os) { *os << c.pszName; }
+
+class DeviceInfoMapTornImageTest : public DeviceInfoMapTest, public ::testing::WithParamInterface<TornImageCase> {};
+
+TEST_P(DeviceInfoMapTornImageTest, OnlyWholeRecordsCount) {
+    const TornImageCase& c = GetParam();
+    if (c.bFilledFirst) {
+        ASSERT_EQ(S_OK, Copy({{1, kVideo}}, FALSE));
+    }
+    std::vector<BYTE> image = MakeImage({{2, kMic}, {3, kSpeaker}});
+    const DeviceListImageHeader header{kDeviceListImageVersion, c.lRecordBytes};
     std::memcpy(image.data(), &header, sizeof(header));
-    EXPECT_EQ(E_INVALIDARG, map.CopySharedMemory(image.data(), TRUE));
-    EXPECT_TRUE(Events().empty());
-    EXPECT_EQ(1, Count(DT_VIDEO));
-    EXPECT_EQ(0, Count(DT_MICROPHONE));
+    EXPECT_EQ(c.hrExpected, map.CopySharedMemory(image.data(), TRUE));
+    EXPECT_EQ(c.events, Events());
+    EXPECT_EQ(c.lMicrophones, Count(DT_MICROPHONE));
 }
+
+constexpr LONG kRecord = sizeof(RKDeviceInfoRecord);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeviceInfoMapTornImageTest,
+    ::testing::Values(TornImageCase{"BuildAddsNothing", false, 2 * kRecord - 4, S_OK, {"reset"}, 0},
+                      TornImageCase{"MergeTakesTheWholeRecords", true, 2 * kRecord - 4, S_OK,
+                                    {"removal 1 1", "arrival 2 2"}, 1},
+                      TornImageCase{"NegativeSizeIsRefused", true, -kRecord, E_INVALIDARG, {}, 0}),
+    [](const ::testing::TestParamInfo<TornImageCase>& info) { return std::string(info.param.pszName); });
 
 TEST_F(DeviceInfoMapTest, EmptiedMapReportsResetAndNewlyNumberedDevices) {
     ASSERT_EQ(S_OK, Copy({{1, kVideo}, {2, kMic}}, FALSE));

@@ -49,16 +49,6 @@ void FakeServiceHelper::Publish(const std::vector<TestDevice>& devices, bool bRe
     if (bNotify && pCallback != nullptr) pCallback->OnSharedMemoryChanged(pImage, bResetMap ? TRUE : FALSE);
 }
 
-void FakeServiceHelper::PublishNothing() {
-    IRKSericeHelperCallback* pCallback = nullptr;
-    {
-        std::lock_guard lock(m_mutex);
-        m_pCurrent = nullptr;
-        pCallback = m_pCallback;
-    }
-    if (pCallback != nullptr) pCallback->OnSharedMemoryChanged(nullptr, FALSE);
-}
-
 int FakeServiceHelper::OutstandingImages() const {
     std::lock_guard lock(m_mutex);
     return m_nOutstanding;

@@ -22,8 +22,6 @@ public:
     // Makes devices the current image; with bNotify tells the core (as the
     // explorer's thread would).
     void Publish(const std::vector<TestDevice>& devices, bool bResetMap = false, bool bNotify = true);
-    // No image at all (the helper's answer when no device is present).
-    void PublishNothing();
 
     HRESULT hrInitialize = S_OK;
     int nInitializeCalls = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "devhub/core/tests/support/event_recorder.h"
+#include "devhub/core/tests/support/failing_allocations.h"
 #include "devhub/entry/tests/factory/fake_core.h"
 
 using devhub_test::EventRecorder;
@@ -112,5 +113,42 @@ TEST_P(WrapperForwardTest, NegativeResultsPassUnchangedOthersBecomeZero) {
 INSTANTIATE_TEST_SUITE_P(Results, WrapperForwardTest,
                          ::testing::Values(ForwardCase{S_OK, 0}, ForwardCase{S_FALSE, 0}, ForwardCase{122, 0},
                                            ForwardCase{E_FAIL, E_FAIL}, ForwardCase{E_INVALIDARG, E_INVALIDARG}));
+
+// 1024 sinks fill the list's storage exactly (it doubles from 1), so the
+// next sink and every copy for a relay need a block of at least 8 KiB.
+class WrapperOutOfMemoryTest : public WrapperTest {
+protected:
+    static constexpr size_t kSinks = 1024;
+    static constexpr size_t kLargeBlock = kSinks * sizeof(void*);
+
+    void SetUp() override {
+        WrapperTest::SetUp();
+        for (EventRecorder& sink : sinks) ASSERT_EQ(0, wrapper.RegisterEvents(&sink));
+    }
+
+    CDeviceManagerWrapper wrapper{&core};
+    std::vector<EventRecorder> sinks = std::vector<EventRecorder>(kSinks);
+};
+
+TEST_F(WrapperOutOfMemoryTest, SinkListThatCannotGrowAnswersFail) {
+    LONG lResult = 0;
+    {
+        devhub_test::FailingAllocations failing(kLargeBlock);
+        lResult = wrapper.RegisterEvents(&first);
+    }
+    EXPECT_EQ(E_FAIL, lResult);
+    wrapper.OnDeviceArrival(1, DT_VIDEO);
+    EXPECT_TRUE(first.Lines().empty());
+}
+
+TEST_F(WrapperOutOfMemoryTest, EventThatCannotBeCopiedForTheRelayIsDropped) {
+    {
+        devhub_test::FailingAllocations failing(kLargeBlock);
+        wrapper.OnDeviceArrival(1, DT_VIDEO);
+    }
+    EXPECT_TRUE(sinks.front().Lines().empty());
+    wrapper.OnDeviceArrival(2, DT_VIDEO);
+    EXPECT_EQ((Lines{"arrival 2 1"}), sinks.front().Lines());
+}
 
 }  // namespace
