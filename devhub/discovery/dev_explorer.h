@@ -11,6 +11,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "devhub/core/pnp_wnd.h"
@@ -29,6 +30,8 @@ inline constexpr DWORD kDevListsLockTimeoutMs = 5000;
 struct CategorySets;
 struct DEV_BROADCAST_HDR;
 struct DEV_BROADCAST_DEVICEINTERFACE_W;
+
+struct InterfaceItem;
 
 class CDevExplorer : public CPnPWnd {
 public:
@@ -71,6 +74,8 @@ private:
     HRESULT WalkCaptureOrRender(CDeviceStore& store, const GUID& interfaceClass, bool bRender,
                                 const CategorySets& categories);
     HRESULT WalkHid(CDeviceStore& store);
+    using InterfaceVisitor = std::function<HRESULT(InterfaceItem& item, HDEVINFO hDevInfo)>;
+    HRESULT ForEachUnseenInterface(CDeviceStore& store, const GUID& interfaceClass, const InterfaceVisitor& pfnVisit);
     bool KeepSeenInterface(CDeviceStore& store, const WCHAR* pszDevicePath);
     HRESULT AddInterface(CDeviceStore& store, const DeviceInterfaceRef& iface, LONG lType, bool bHid);
     void MarkAllStale(bool bStale);

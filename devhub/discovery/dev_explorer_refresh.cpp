@@ -104,8 +104,11 @@ bool CDevExplorer::KeepSeenInterface(CDeviceStore& store, const WCHAR* pszDevice
     return true;
 }
 
-HRESULT CDevExplorer::WalkCaptureOrRender(CDeviceStore& store, const GUID& interfaceClass, bool bRender,
-                                          const CategorySets& categories) {
+// The walk both kinds of class share: every member not already kept from an
+// earlier enumeration goes to pfnVisit; a failure of the walk or of the visit
+// ends it.
+HRESULT CDevExplorer::ForEachUnseenInterface(CDeviceStore& store, const GUID& interfaceClass,
+                                             const InterfaceVisitor& pfnVisit) {
     CInterfaceClassWalk walk(interfaceClass);
     for (;;) {
         bool bEnd = false;
@@ -115,6 +118,14 @@ HRESULT CDevExplorer::WalkCaptureOrRender(CDeviceStore& store, const GUID& inter
 
         InterfaceItem& item = walk.Item();
         if (KeepSeenInterface(store, item.pszDevicePath)) continue;
+        const HRESULT hr = pfnVisit(item, walk.Set());
+        if (FAILED(hr)) return hr;
+    }
+}
+
+HRESULT CDevExplorer::WalkCaptureOrRender(CDeviceStore& store, const GUID& interfaceClass, bool bRender,
+                                          const CategorySets& categories) {
+    return ForEachUnseenInterface(store, interfaceClass, [&](InterfaceItem& item, HDEVINFO hDevInfo) {
         const DEVINST dnDevInst = item.devInfoData.DevInst;
         if (FullLUIDListMember* pExisting = store.devices.FindByDevInst(dnDevInst)) {
             // A device's render interface gets its own record next to its
@@ -124,34 +135,24 @@ HRESULT CDevExplorer::WalkCaptureOrRender(CDeviceStore& store, const GUID& inter
             if (bSameKind) {
                 pExisting->bStale = false;
                 EXPLORER_TRACE(u"Refresh: Capture Device already present, skipping!\n");
-                continue;
+                return S_OK;
             }
         }
         const LONG lType = ClassifyStreamingInterface(categories, dnDevInst, bRender);
-        if (lType == RKDM_DEV_TYPE_UNKNOWN) continue;
-        const HRESULT hr = AddInterface(store, item.Ref(walk.Set()), lType, false);
-        if (FAILED(hr)) return hr;
-    }
+        if (lType == RKDM_DEV_TYPE_UNKNOWN) return S_OK;
+        return AddInterface(store, item.Ref(hDevInfo), lType, false);
+    });
 }
 
 HRESULT CDevExplorer::WalkHid(CDeviceStore& store) {
-    CInterfaceClassWalk walk(GUID_DEVINTERFACE_HID);
-    for (;;) {
-        bool bEnd = false;
-        const HRESULT hrStep = HandleWalkStep(walk.Next(), &bEnd);
-        if (FAILED(hrStep) || bEnd) return hrStep;
-        if (hrStep != S_OK) continue;
-
-        InterfaceItem& item = walk.Item();
-        if (KeepSeenInterface(store, item.pszDevicePath)) continue;
+    return ForEachUnseenInterface(store, GUID_DEVINTERFACE_HID, [&](InterfaceItem& item, HDEVINFO hDevInfo) {
         if (FullLUIDListMember* pExisting = store.devices.FindByDevInst(item.devInfoData.DevInst)) {
             pExisting->bStale = false;
             EXPLORER_TRACE(u"Refresh: HID Device already present, skipping!\n");
-            continue;
+            return S_OK;
         }
-        const HRESULT hr = AddInterface(store, item.Ref(walk.Set()), RKDM_DEV_TYPE_HID, true);
-        if (FAILED(hr)) return hr;
-    }
+        return AddInterface(store, item.Ref(hDevInfo), RKDM_DEV_TYPE_HID, true);
+    });
 }
 
 // Adds one record. A device that cannot be set up is logged and left out;
