@@ -10,7 +10,7 @@
 #include "checkup/orv_diagnostic_app.h"
 #include "checkup/tests/fake_devhub_loader.h"
 #include "checkup/tests/test_devices.h"
-#include "platform/dialogs/testing/watchdog.h"
+#include "testing/watchdog.h"
 #include "platform/loader/loader.h"
 
 using ::testing::HasSubstr;

@@ -14,7 +14,7 @@
 #include "checkup/tests/fake_devhub_loader.h"
 #include "checkup/tests/test_devices.h"
 #include "platform/dialogs/testing/recording_front_end.h"
-#include "platform/dialogs/testing/watchdog.h"
+#include "testing/watchdog.h"
 
 // Records like its base and counts the message boxes open at once.
 class BoxDepthFrontEnd : public RecordingFrontEnd {

@@ -9,7 +9,7 @@
 #include "checkup/orv_diagnostic_app.h"
 #include "checkup/tests/fake_devhub_loader.h"
 #include "platform/dialogs/testing/ui_thread_actions.h"
-#include "platform/dialogs/testing/watchdog.h"
+#include "testing/watchdog.h"
 
 namespace {
 

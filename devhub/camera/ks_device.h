@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "devhub/camera/ks_event_listener.h"
-#include "devhub/core/ks_dev_manager_callback.h"
+#include "devhub/support/ks_dev_manager_callback.h"
 #include "platform/ks/ks.h"
 #include "platform/types/wintypes.h"
 

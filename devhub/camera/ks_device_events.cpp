@@ -5,7 +5,7 @@
 
 #include "devhub/camera/ks_device.h"
 #include "devhub/camera/ks_io.h"
-#include "devhub/core/try_allocate.h"
+#include "devhub/support/try_allocate.h"
 
 HRESULT CKsDevice::QueryEventSetSupport(const GUID* pSet) {
     if (pSet == nullptr) return E_POINTER;

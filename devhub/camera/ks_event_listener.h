@@ -2,7 +2,7 @@
 // waits for the driver's signal and reports each occurrence to a callback.
 #pragma once
 
-#include "devhub/core/ks_dev_manager_callback.h"
+#include "devhub/support/ks_dev_manager_callback.h"
 #include "platform/types/wintypes.h"
 
 // The device is enabled for the event only while the thread runs: every

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <new>
 
-#include "devhub/core/debug_log.h"
+#include "devhub/support/debug_log.h"
 #include "devhub/core/device_class.h"
-#include "devhub/core/device_notifications.h"
+#include "devhub/support/device_notifications.h"
 #include "platform/devnotify/dbt.h"
 #include "platform/windows/winuser.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "devhub/camera/ks_device.h"
-#include "devhub/core/ks_dev_manager_callback.h"
+#include "devhub/support/ks_dev_manager_callback.h"
 #include "devhub/discovery/rk_device_info_record.h"
 #include "platform/types/wintypes.h"
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <new>
 
-#include "devhub/core/debug_log.h"
-#include "devhub/core/mutex_lock.h"
-#include "devhub/core/try_allocate.h"
+#include "devhub/support/debug_log.h"
+#include "devhub/support/mutex_lock.h"
+#include "devhub/support/try_allocate.h"
 #include "devhub/discovery/device_list_image.h"
 #include "include/devhub.h"
 #include "platform/loader/loader.h"

@@ -13,7 +13,7 @@
 #include "devhub/core/device_info_map_callback.h"
 #include "devhub/core/ks_callback_list.h"
 #include "devhub/core/ks_dev_manager.h"
-#include "devhub/core/pnp_wnd.h"
+#include "devhub/support/pnp_wnd.h"
 #include "platform/types/wintypes.h"
 
 // Every operation takes the map's lock (a recursive mutex, unlimited wait).

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "devhub/core/device_info_map.h"
-#include "devhub/core/mutex_lock.h"
+#include "devhub/support/mutex_lock.h"
 
 template <typename Fn>
 LONG CDeviceInfoMap::WithKsDevice(LONG lDeviceId, Fn&& fn) {

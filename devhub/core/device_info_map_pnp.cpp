@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "devhub/core/debug_log.h"
+#include "devhub/support/debug_log.h"
 #include "devhub/core/device_info_map.h"
-#include "devhub/core/mutex_lock.h"
+#include "devhub/support/mutex_lock.h"
 #include "devhub/core/rk_device_manager_callback.h"
 #include "platform/devnotify/dbt.h"
 

@@ -1,7 +1,7 @@
 // The device map's list and string queries.
-#include "devhub/core/debug_log.h"
+#include "devhub/support/debug_log.h"
 #include "devhub/core/device_info_map.h"
-#include "devhub/core/mutex_lock.h"
+#include "devhub/support/mutex_lock.h"
 #include "include/devhub.h"
 #include "platform/types/wstr.h"
 

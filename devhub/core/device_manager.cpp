@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "devhub/core/debug_log.h"
-#include "devhub/core/mutex_lock.h"
+#include "devhub/support/debug_log.h"
+#include "devhub/support/mutex_lock.h"
 #include "devhub/discovery/rk_service_helper.h"
 #include "include/devhub.h"
 #include "platform/loader/loader.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "devhub/core/device_manager.h"
-#include "devhub/core/mutex_lock.h"
-#include "devhub/core/try_allocate.h"
+#include "devhub/support/mutex_lock.h"
+#include "devhub/support/try_allocate.h"
 #include "platform/devnotify/dbt.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "devhub/core/debug_log.h"
+#include "devhub/support/debug_log.h"
 #include "devhub/core/device_manager.h"
 #include "platform/ks/ks.h"
 #include "platform/types/wstr.h"

@@ -2,11 +2,11 @@
 // the device-type managers and the reserved slots.
 #include <algorithm>
 
-#include "devhub/core/debug_log.h"
+#include "devhub/support/debug_log.h"
 #include "devhub/core/device_manager.h"
 #include "devhub/core/device_type_manager_factory.h"
-#include "devhub/core/mutex_lock.h"
-#include "devhub/core/try_allocate.h"
+#include "devhub/support/mutex_lock.h"
+#include "devhub/support/try_allocate.h"
 #include "include/devhub.h"
 
 LONG CDeviceManager::LockedReserved() {

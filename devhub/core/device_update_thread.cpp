@@ -1,6 +1,6 @@
 #include "devhub/core/device_update_thread.h"
 
-#include "devhub/core/debug_log.h"
+#include "devhub/support/debug_log.h"
 #include "platform/sync/synch.h"
 
 CDeviceUpdateThread::CDeviceUpdateThread(IDeviceUpdateTarget* pTarget) : m_pTarget(pTarget) {}

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "devhub/core/ks_dev_manager_callback.h"
+#include "devhub/support/ks_dev_manager_callback.h"
 #include "platform/types/wintypes.h"
 
 // Callbacks are called without the list's lock, so a callback may call back

@@ -2,7 +2,7 @@
 // offers it to the device-type managers.
 #pragma once
 
-#include "devhub/core/ks_dev_manager_callback.h"
+#include "devhub/support/ks_dev_manager_callback.h"
 #include "platform/types/wintypes.h"
 
 class CKsEventListener;

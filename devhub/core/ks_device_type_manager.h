@@ -2,7 +2,7 @@
 // core device manager that created it.
 #pragma once
 
-#include "devhub/core/ks_dev_manager_callback.h"
+#include "devhub/support/ks_dev_manager_callback.h"
 #include "devhub/core/rk_device_manager_callback.h"
 
 // Slot 0 is OnKsEvent, slot 1 Release (deletes the manager); the

@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-#include "devhub/core/pnp_wnd.h"
+#include "devhub/support/pnp_wnd.h"
 #include "devhub/discovery/dev_explorer_callback.h"
 #include "devhub/discovery/device_interface_ref.h"
 #include "devhub/discovery/device_lists.h"

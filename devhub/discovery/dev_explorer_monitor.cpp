@@ -2,8 +2,8 @@
 // window, the per-device registrations they need, and power resumes.
 #include <cstddef>
 
-#include "devhub/core/device_notifications.h"
-#include "devhub/core/mutex_lock.h"
+#include "devhub/support/device_notifications.h"
+#include "devhub/support/mutex_lock.h"
 #include "devhub/discovery/category_sets.h"
 #include "devhub/discovery/dev_explorer.h"
 #include "devhub/discovery/device_reg_values.h"

@@ -1,7 +1,7 @@
 // The explorer's queries over its visible device records.
 #include <cstring>
 
-#include "devhub/core/mutex_lock.h"
+#include "devhub/support/mutex_lock.h"
 #include "devhub/discovery/dev_explorer.h"
 #include "devhub/discovery/explorer_trace.h"
 #include "platform/types/wstr.h"

@@ -1,7 +1,7 @@
 // Full enumeration and re-enumeration of the explorer's device records.
 #include <new>
 
-#include "devhub/core/mutex_lock.h"
+#include "devhub/support/mutex_lock.h"
 #include "devhub/discovery/category_sets.h"
 #include "devhub/discovery/dev_explorer.h"
 #include "devhub/discovery/device_reg_values.h"

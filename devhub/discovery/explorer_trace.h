@@ -3,7 +3,7 @@
 // failure messages reach the debug log in a delivered build.
 #pragma once
 
-#include "devhub/core/debug_log.h"
+#include "devhub/support/debug_log.h"
 
 inline constexpr bool kExplorerTraceEnabled = false;
 

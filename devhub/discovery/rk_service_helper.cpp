@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "devhub/core/debug_log.h"
+#include "devhub/support/debug_log.h"
 #include "devhub/discovery/device_id_collector.h"
 #include "devhub/discovery/device_list_image.h"
 #include "devhub/discovery/explorer_device_types.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "devhub/core/try_allocate.h"
+#include "devhub/support/try_allocate.h"
 
 namespace {
 

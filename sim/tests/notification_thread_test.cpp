@@ -9,38 +9,12 @@
 #include "sim/machine/machine.h"
 #include "sim/tests/recording_window.h"
 #include "sim/tests/world_fixture.h"
+#include "testing/watchdog.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 constexpr UINT kQuit = WM_APP + 1;
-
-// Fails the test and ends the process if the test hangs.
-class Watchdog {
-public:
-    explicit Watchdog(std::chrono::seconds limit)
-        : thread_([this, limit] {
-              std::unique_lock lock(mutex_);
-              if (!done_cv_.wait_for(lock, limit, [this] { return done_; })) {
-                  std::fprintf(stderr, "watchdog: the test hung\n");
-                  std::abort();
-              }
-          }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        done_cv_.notify_one();
-        thread_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable done_cv_;
-    bool done_ = false;
-    std::thread thread_;
-};
 
 // A thread that owns a recording window watching the camera, and pumps.
 class WindowThread {

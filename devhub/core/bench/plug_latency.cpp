@@ -9,7 +9,7 @@
 #include "devhub/core/bench/bench_figures.h"
 #include "devhub/core/device_update_thread.h"
 #include "devhub/core/tests/support/event_recorder.h"
-#include "devhub/core/tests/support/message_pump.h"
+#include "testing/message_pump.h"
 #include "include/devhub.h"
 #include "platform/loader/loader.h"
 #include "sim/sim.h"

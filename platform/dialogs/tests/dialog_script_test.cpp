@@ -3,7 +3,7 @@
 
 #include "platform/dialogs/dialog_script.h"
 #include "platform/dialogs/testing/recording_front_end.h"
-#include "platform/dialogs/testing/watchdog.h"
+#include "testing/watchdog.h"
 #include "platform/dialogs/tests/test_dialogs.h"
 
 using namespace test_dialogs;

@@ -8,7 +8,7 @@
 
 #include "platform/dialogs/headless_commands.h"
 #include "platform/dialogs/headless_front_end.h"
-#include "platform/dialogs/testing/watchdog.h"
+#include "testing/watchdog.h"
 #include "platform/dialogs/tests/test_dialogs.h"
 
 using ::testing::ElementsAre;

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/dialogs/testing/recording_front_end.h"
-#include "platform/dialogs/testing/watchdog.h"
+#include "testing/watchdog.h"
 #include "platform/dialogs/tests/test_dialogs.h"
 
 using ::testing::ElementsAre;

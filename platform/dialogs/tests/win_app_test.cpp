@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dialogs/afxdialogs.h"
-#include "platform/dialogs/testing/watchdog.h"
+#include "testing/watchdog.h"
 
 namespace {
 

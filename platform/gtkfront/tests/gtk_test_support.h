@@ -8,7 +8,7 @@
 #include <chrono>
 #include <functional>
 
-#include "platform/dialogs/testing/watchdog.h"
+#include "testing/watchdog.h"
 #include "platform/gtkfront/gtk_front_end.h"
 
 namespace gtkfront::testing {

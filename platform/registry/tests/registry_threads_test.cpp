@@ -11,36 +11,9 @@
 #include <thread>
 
 #include "platform/registry/tests/registry_fixture.h"
+#include "testing/watchdog.h"
 
 namespace {
-
-// Aborts the test process if it is not disarmed in time, so a deadlock fails
-// the test instead of stalling the suite.
-class Watchdog {
-public:
-    explicit Watchdog(std::chrono::seconds limit)
-        : m_thread([this, limit] {
-              std::unique_lock<std::mutex> lock(m_mutex);
-              if (!m_done.wait_for(lock, limit, [this] { return m_disarmed; })) {
-                  std::fprintf(stderr, "watchdog: test did not finish in time\n");
-                  std::abort();
-              }
-          }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_disarmed = true;
-        }
-        m_done.notify_one();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_disarmed = false;
-    std::thread m_thread;
-};
 
 constexpr int kThreads = 8;
 constexpr int kRounds = 200;

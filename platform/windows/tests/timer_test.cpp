@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/sync/synch.h"
-#include "platform/sync/tests/watchdog.h"
+#include "testing/watchdog.h"
 #include "platform/windows/tests/trace_window.h"
 #include "platform/windows/winuser.h"
 

@@ -8,7 +8,7 @@
 
 #include "devhub/camera/ks_device.h"
 #include "devhub/camera/tests/ks_device/interface_paths.h"
-#include "devhub/core/tests/support/watchdog.h"
+#include "testing/watchdog.h"
 #include "platform/setupapi/setupapi.h"
 #include "platform/sync/synch.h"
 #include "sim/sim.h"
@@ -85,7 +85,7 @@ protected:
     }
 
     static constexpr LONG_PTR kContext = static_cast<LONG_PTR>(0x7FFF00001234LL);
-    devhub_test::Watchdog watchdog{60};
+    Watchdog watchdog{std::chrono::seconds(60)};
     wstring16 path;
     EventCounter counter;
     std::unique_ptr<CKsDevice> device;

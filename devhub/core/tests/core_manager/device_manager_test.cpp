@@ -14,13 +14,12 @@
 #include "devhub/core/tests/support/event_recorder.h"
 #include "devhub/core/tests/support/failing_allocations.h"
 #include "devhub/core/tests/support/fake_service_helper.h"
-#include "devhub/core/tests/support/watchdog.h"
+#include "testing/watchdog.h"
 #include "platform/devnotify/dbt.h"
 #include "platform/windows/winuser.h"
 
 using devhub_test::EventRecorder;
 using devhub_test::FakeServiceHelper;
-using devhub_test::Watchdog;
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -51,7 +50,7 @@ protected:
         return lCount;
     }
 
-    Watchdog watchdog{60};
+    Watchdog watchdog{std::chrono::seconds(60)};
     FakeServiceHelper helper;
     EventRecorder recorder;
     CDeviceManager* core = nullptr;

@@ -13,7 +13,7 @@
 #include "devhub/camera/tests/ks_device/interface_paths.h"
 #include "devhub/core/device_info_map.h"
 #include "devhub/core/tests/support/device_images.h"
-#include "devhub/core/tests/support/watchdog.h"
+#include "testing/watchdog.h"
 #include "include/devhub.h"
 #include "platform/setupapi/setupapi.h"
 #include "platform/types/wstr.h"
@@ -115,7 +115,7 @@ protected:
         map.CopySharedMemory(empty.data(), TRUE);
     }
 
-    devhub_test::Watchdog watchdog{90};
+    Watchdog watchdog{std::chrono::seconds(90)};
     RecordingMapCallback mapCallback;
     ActingCallback acting;
     ActingCallback other;

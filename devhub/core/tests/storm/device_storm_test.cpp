@@ -12,8 +12,8 @@
 
 #include "devhub/core/device_manager.h"
 #include "devhub/core/tests/support/event_recorder.h"
-#include "devhub/core/tests/support/message_pump.h"
-#include "devhub/core/tests/support/watchdog.h"
+#include "testing/message_pump.h"
+#include "testing/watchdog.h"
 #include "devhub/entry/device_manager_wrapper.h"
 #include "sim/sim.h"
 
@@ -114,7 +114,7 @@ protected:
         return lCount;
     }
 
-    devhub_test::Watchdog watchdog{100};
+    Watchdog watchdog{std::chrono::seconds(100)};
     CDeviceManager* core = nullptr;
     std::unique_ptr<CDeviceManagerWrapper> wrapper;
     EventRecorder sink;

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "devhub/core/tests/support/watchdog.h"
+#include "testing/watchdog.h"
 #include "platform/sync/synch.h"
 
 namespace {
@@ -70,7 +70,7 @@ protected:
         ASSERT_EQ(S_OK, thread.CreateResources());
     }
 
-    devhub_test::Watchdog watchdog{60};
+    Watchdog watchdog{std::chrono::seconds(60)};
     GatedTarget target;
     CDeviceUpdateThread thread{&target};
 };

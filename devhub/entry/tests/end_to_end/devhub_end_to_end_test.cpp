@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "devhub/core/tests/support/event_recorder.h"
-#include "devhub/core/tests/support/message_pump.h"
+#include "testing/message_pump.h"
 #include "include/devhub.h"
 #include "platform/loader/loader.h"
 #include "sim/sim.h"

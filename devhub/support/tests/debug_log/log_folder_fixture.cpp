@@ -1,4 +1,4 @@
-#include "devhub/core/tests/debug_log/log_folder_fixture.h"
+#include "devhub/support/tests/debug_log/log_folder_fixture.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -3,8 +3,8 @@
 #include <thread>
 #include <vector>
 
-#include "devhub/core/debug_log.h"
-#include "devhub/core/tests/debug_log/log_folder_fixture.h"
+#include "devhub/support/debug_log.h"
+#include "devhub/support/tests/debug_log/log_folder_fixture.h"
 #include "platform/sync/synch.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "devhub/core/pnp_wnd.h"
+#include "devhub/support/pnp_wnd.h"
 
 #include "platform/windows/winuser.h"
 

@@ -1,4 +1,4 @@
-#include "devhub/core/registered_messages.h"
+#include "devhub/support/registered_messages.h"
 
 #include "platform/windows/winuser.h"
 

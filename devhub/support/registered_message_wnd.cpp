@@ -1,4 +1,4 @@
-#include "devhub/core/registered_message_wnd.h"
+#include "devhub/support/registered_message_wnd.h"
 
 #include "platform/loader/loader.h"
 #include "platform/windows/winuser.h"

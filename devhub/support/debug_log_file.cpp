@@ -1,4 +1,4 @@
-#include "devhub/core/debug_log_file.h"
+#include "devhub/support/debug_log_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,10 +1,10 @@
-#include "devhub/core/debug_log.h"
+#include "devhub/support/debug_log.h"
 
 #include <iterator>
 #include <mutex>
 #include <string>
 
-#include "devhub/core/debug_log_file.h"
+#include "devhub/support/debug_log_file.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/shell.h"
 #include "platform/types/wstr.h"

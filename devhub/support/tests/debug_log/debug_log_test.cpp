@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
-#include "devhub/core/debug_log.h"
-#include "devhub/core/tests/debug_log/log_folder_fixture.h"
+#include "devhub/support/debug_log.h"
+#include "devhub/support/tests/debug_log/log_folder_fixture.h"
 #include "platform/registry/registry.h"
 
 namespace {

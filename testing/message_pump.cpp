@@ -1,4 +1,4 @@
-#include "devhub/core/tests/support/message_pump.h"
+#include "testing/message_pump.h"
 
 #include "platform/windows/winuser.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "devhub/core/pnp_wnd.h"
+#include "devhub/support/pnp_wnd.h"
 #include "platform/devnotify/dbt.h"
 #include "platform/loader/loader.h"
 #include "platform/windows/winuser.h"

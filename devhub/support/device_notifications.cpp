@@ -1,4 +1,4 @@
-#include "devhub/core/device_notifications.h"
+#include "devhub/support/device_notifications.h"
 
 #include <cstddef>
 

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "devhub/core/registered_message_wnd.h"
-#include "devhub/core/registered_messages.h"
+#include "devhub/support/registered_message_wnd.h"
+#include "devhub/support/registered_messages.h"
 #include "platform/sync/synch.h"
 #include "platform/windows/winuser.h"
 
