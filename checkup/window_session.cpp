@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "platform/gtkfront/gtk_front_end.h"
-#include "platform/gtkfront/simulated_devices_window.h"
+#include "sim/window/simulated_devices_window.h"
 
 std::optional<int> TryRunWindowSession(CWinApp& app, int argc, char** argv) {
     const char* display = std::getenv("DISPLAY");
@@ -11,7 +11,7 @@ std::optional<int> TryRunWindowSession(CWinApp& app, int argc, char** argv) {
     GtkFrontEnd frontEnd;
     if (!frontEnd.Init()) return std::nullopt;
     // The person steers the simulated machine from a window of its own.
-    ShowSimulatedDevicesWindow();
+    sim::window::ShowSimulatedDevicesWindow();
     const int nExitCode = app.Run(argc, argv);
     return nExitCode;
 }

@@ -1,6 +1,5 @@
-// The sending side of device and power notifications, for the simulated
-// machine: it calls these, without holding its own lock, when a device comes
-// or goes or the machine sleeps or wakes. Each call sends WM_DEVICECHANGE or
+// The sending side of device and power notifications: the machine's events
+// (see platform/machine/machine_events.h) become these calls. Each call sends WM_DEVICECHANGE or
 // WM_POWERBROADCAST with SendMessageW (so it returns once every recipient has
 // handled the message) to the windows that registered for it.
 #pragma once
@@ -8,14 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine/machine_events.h"
 #include "platform/types/wintypes.h"
 
 namespace devnotify {
 
-struct InterfaceEvent {
-    GUID category;
-    std::u16string path;
-};
+using platform::machine::InterfaceEvent;
 
 // DBT_DEVICEQUERYREMOVE to the handle registrations of the device nodes.
 // When a recipient answers BROADCAST_QUERY_DENY, the ones already asked get

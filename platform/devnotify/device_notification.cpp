@@ -35,7 +35,7 @@ HDEVNOTIFY RegisterDeviceNotificationW(HANDLE hRecipient, LPVOID NotificationFil
         registration.kind = DeviceRegistration::Kind::kHandle;
         registration.devinst = file->devinst();
         registration.file = filter->dbch_handle;
-        registration.ended = !file->driver().connected();
+        registration.ended = !file->channel().Connected();
     } else {
         return Fail(ERROR_INVALID_DATA);
     }

@@ -1,21 +1,21 @@
 // Device I/O on interface paths: open the driver, send it requests.
 #include "platform/ks/driver_file.h"
 #include "platform/ks/ks.h"
+#include "platform/machine/machine_backend.h"
 #include "platform/types/wstr.h"
-#include "sim/machine/machine.h"
 
 HANDLE CreateFileW(LPCWSTR lpFileName, DWORD, DWORD, void*, DWORD dwCreationDisposition, DWORD, HANDLE) {
     if (!lpFileName || dwCreationDisposition != OPEN_EXISTING) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    std::shared_ptr<sim::SimDriver> driver;
+    std::shared_ptr<platform::machine::DeviceChannel> channel;
     DWORD devinst = 0;
-    if (DWORD error = sim::machine().OpenDriver(lpFileName, &driver, &devinst)) {
+    if (DWORD error = platform::machine::CurrentMachine().OpenDevice(lpFileName, &channel, &devinst)) {
         SetLastError(error);
         return INVALID_HANDLE_VALUE;
     }
-    HANDLE handle = RegisterKernelObject(std::make_shared<DriverFile>(std::move(driver), devinst, lpFileName));
+    HANDLE handle = RegisterKernelObject(std::make_shared<DriverFile>(std::move(channel), devinst, lpFileName));
     SetLastError(ERROR_SUCCESS);
     return handle;
 }
@@ -28,7 +28,7 @@ BOOL DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer, D
         return FALSE;
     }
     DWORD returned = 0;
-    DWORD error = file->driver().IoControl(dwIoControlCode, lpInBuffer, nInBufferSize, lpOutBuffer,
+    DWORD error = file->channel().IoControl(dwIoControlCode, lpInBuffer, nInBufferSize, lpOutBuffer,
                                            nOutBufferSize, &returned);
     if (lpBytesReturned) *lpBytesReturned = returned;
     SetLastError(error);

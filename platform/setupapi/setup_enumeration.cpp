@@ -2,10 +2,15 @@
 #include <cstddef>
 
 #include "platform/setupapi/device_info_set.h"
+#include "platform/machine/device_keys.h"
+#include "platform/machine/machine_backend.h"
 #include "platform/types/wstr.h"
-#include "sim/machine/machine.h"
 
 namespace {
+
+using platform::machine::DeviceInterface;
+using platform::machine::DeviceNode;
+using platform::machine::MachineView;
 
 constexpr DWORD kDetailFixedSize = offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath);
 
@@ -20,19 +25,19 @@ bool StartsWithInstance(const std::u16string& instance_id, LPCWSTR enumerator) {
     return instance_id.size() >= prefix.size() && wstr_iequal(instance_id.substr(0, prefix.size()), prefix);
 }
 
-size_t AddInterface(DeviceInfoSet& set, const sim::DeviceNode& node, const sim::DeviceInterface& interface,
+size_t AddInterface(DeviceInfoSet& set, const DeviceNode& node, const DeviceInterface& interface,
                     bool present) {
     set.AddDevice({node.devinst, node.setup_class});
-    return set.AddInterface({interface.category, interface.path, interface.key_path, node.devinst,
+    return set.AddInterface({interface.category, interface.path, platform::machine::InterfaceKeyPath(interface), node.devinst,
                       present ? SPINT_ACTIVE : 0});
 }
 
-void AddInterfaces(DeviceInfoSet& set, const sim::MachineView& view, const GUID* category, LPCWSTR enumerator,
+void AddInterfaces(DeviceInfoSet& set, const MachineView& view, const GUID* category, LPCWSTR enumerator,
                    DWORD flags) {
-    for (const sim::DeviceNode& node : view.world->nodes()) {
+    for (const DeviceNode& node : view.tree->nodes()) {
         bool present = view.Present(node.devinst);
         if ((flags & DIGCF_PRESENT) && !present) continue;
-        for (const sim::DeviceInterface& interface : node.interfaces) {
+        for (const DeviceInterface& interface : node.interfaces) {
             if (!(flags & DIGCF_ALLCLASSES) && interface.category != *category) continue;
             if (enumerator && *enumerator && !wstr_iequal(interface.path, enumerator) &&
                 !wstr_iequal(node.instance_id, enumerator))
@@ -42,9 +47,9 @@ void AddInterfaces(DeviceInfoSet& set, const sim::MachineView& view, const GUID*
     }
 }
 
-void AddDevices(DeviceInfoSet& set, const sim::MachineView& view, const GUID* setup_class, LPCWSTR enumerator,
+void AddDevices(DeviceInfoSet& set, const MachineView& view, const GUID* setup_class, LPCWSTR enumerator,
                 DWORD flags) {
-    for (const sim::DeviceNode& node : view.world->nodes()) {
+    for (const DeviceNode& node : view.tree->nodes()) {
         if ((flags & DIGCF_PRESENT) && !view.Present(node.devinst)) continue;
         if (!(flags & DIGCF_ALLCLASSES) && node.setup_class != *setup_class) continue;
         if (!StartsWithInstance(node.instance_id, enumerator)) continue;
@@ -83,7 +88,7 @@ HDEVINFO SetupDiGetClassDevsW(const GUID* ClassGuid, LPCWSTR Enumerator, HWND, D
         return INVALID_HANDLE_VALUE;
     }
     auto set = std::make_shared<DeviceInfoSet>();
-    sim::MachineView view = sim::machine().View();
+    MachineView view = platform::machine::CurrentView();
     if (Flags & DIGCF_DEVICEINTERFACE) AddInterfaces(*set, view, ClassGuid, Enumerator, Flags);
     else AddDevices(*set, view, ClassGuid, Enumerator, Flags);
     SetLastError(ERROR_SUCCESS);
@@ -159,9 +164,9 @@ BOOL SetupDiOpenDeviceInterfaceW(HDEVINFO DeviceInfoSet, LPCWSTR DevicePath, DWO
     if (!set) return Fail(ERROR_INVALID_HANDLE);
     if (!DevicePath) return Fail(ERROR_INVALID_PARAMETER);
     if (DeviceInterfaceData && !ValidInterfaceData(DeviceInterfaceData)) return Fail(ERROR_INVALID_USER_BUFFER);
-    sim::MachineView view = sim::machine().View();
-    const sim::DeviceInterface* found = nullptr;
-    const sim::DeviceNode* node = view.world->FindInterface(DevicePath, &found);
+    MachineView view = platform::machine::CurrentView();
+    const DeviceInterface* found = nullptr;
+    const DeviceNode* node = view.tree->FindInterface(DevicePath, &found);
     if (!node) return Fail(ERROR_NO_SUCH_DEVICE_INTERFACE);
     size_t index = AddInterface(*set, *node, *found, view.Present(node->devinst));
     InterfaceInfoMember interface;

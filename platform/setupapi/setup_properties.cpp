@@ -4,10 +4,13 @@
 #include "platform/setupapi/device_info_set.h"
 #include "platform/types/guid.h"
 #include "platform/types/wstr.h"
-#include "sim/machine/machine.h"
-#include "sim/machine/world_registry.h"
+#include "platform/machine/device_keys.h"
+#include "platform/machine/machine_backend.h"
 
 namespace {
+
+using platform::machine::DeviceNode;
+using platform::machine::MachineView;
 
 BOOL Fail(DWORD error) {
     SetLastError(error);
@@ -33,7 +36,7 @@ std::u16string MultiSz(const std::vector<std::u16string>& strings) {
 }
 
 // The property, or the error the platform gives for it.
-DWORD ReadProperty(const sim::DeviceNode& node, DWORD property, PropertyValue* value) {
+DWORD ReadProperty(const DeviceNode& node, DWORD property, PropertyValue* value) {
     value->type = REG_SZ;
     switch (property) {
         case SPDRP_HARDWAREID:
@@ -60,14 +63,14 @@ DWORD ReadProperty(const sim::DeviceNode& node, DWORD property, PropertyValue* v
 }
 
 // The node a set's SP_DEVINFO_DATA names, or the error.
-DWORD NodeOf(HDEVINFO handle, const SP_DEVINFO_DATA* data, sim::MachineView* view, const sim::DeviceNode** node) {
+DWORD NodeOf(HDEVINFO handle, const SP_DEVINFO_DATA* data, MachineView* view, const DeviceNode** node) {
     auto set = LookupDeviceInfoSet(handle);
     if (!set) return ERROR_INVALID_HANDLE;
     if (!data || data->cbSize != sizeof(SP_DEVINFO_DATA)) return ERROR_INVALID_USER_BUFFER;
     DeviceInfoMember device;
     if (!set->FindDevice(data->DevInst, &device)) return ERROR_INVALID_PARAMETER;
-    *view = sim::machine().View();
-    *node = view->world->Node(device.devinst);
+    *view = platform::machine::CurrentView();
+    *node = view->tree->Node(device.devinst);
     return *node ? ERROR_SUCCESS : ERROR_NO_SUCH_DEVINST;
 }
 
@@ -83,8 +86,8 @@ HKEY OpenMachineKey(const std::u16string& path, REGSAM access) {
 BOOL SetupDiGetDeviceRegistryPropertyW(HDEVINFO DeviceInfoSet, SP_DEVINFO_DATA* DeviceInfoData, DWORD Property,
                                        DWORD* PropertyRegDataType, BYTE* PropertyBuffer, DWORD PropertyBufferSize,
                                        DWORD* RequiredSize) {
-    sim::MachineView view;
-    const sim::DeviceNode* node = nullptr;
+    MachineView view;
+    const DeviceNode* node = nullptr;
     if (DWORD error = NodeOf(DeviceInfoSet, DeviceInfoData, &view, &node)) return Fail(error);
     PropertyValue value;
     if (DWORD error = ReadProperty(*node, Property, &value)) return Fail(error);
@@ -98,12 +101,12 @@ BOOL SetupDiGetDeviceRegistryPropertyW(HDEVINFO DeviceInfoSet, SP_DEVINFO_DATA* 
 
 HKEY SetupDiOpenDevRegKey(HDEVINFO DeviceInfoSet, SP_DEVINFO_DATA* DeviceInfoData, DWORD Scope, DWORD,
                           DWORD KeyType, REGSAM samDesired) {
-    sim::MachineView view;
-    const sim::DeviceNode* node = nullptr;
+    MachineView view;
+    const DeviceNode* node = nullptr;
     if (DWORD error = NodeOf(DeviceInfoSet, DeviceInfoData, &view, &node)) return FailKey(error);
     if (Scope != DICS_FLAG_GLOBAL) return FailKey(ERROR_INVALID_PARAMETER);
-    if (KeyType == DIREG_DRV) return OpenMachineKey(sim::DriverKeyPath(*node), samDesired);
-    if (KeyType == DIREG_DEV) return OpenMachineKey(sim::InstanceKeyPath(*node), samDesired);
+    if (KeyType == DIREG_DRV) return OpenMachineKey(platform::machine::DriverKeyPath(*node), samDesired);
+    if (KeyType == DIREG_DEV) return OpenMachineKey(platform::machine::InstanceKeyPath(*node), samDesired);
     return FailKey(ERROR_INVALID_PARAMETER);
 }
 

@@ -8,13 +8,14 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/machine/device_channel.h"
 #include "platform/types/guid.h"
 #include "sim/drivers/property_set_handler.h"
 #include "sim/machine/device_state.h"
 
 namespace sim {
 
-class SimDriver {
+class SimDriver final : public platform::machine::DeviceChannel {
 public:
     explicit SimDriver(std::shared_ptr<DeviceStateCell> state) : state_(std::move(state)) {}
 
@@ -25,12 +26,12 @@ public:
     // One DeviceIoControl. Returns ERROR_SUCCESS or the error; *returned is
     // the byte count of the reply (or the size needed). Any thread.
     DWORD IoControl(DWORD code, const void* input, DWORD input_size, void* output, DWORD output_size,
-                    DWORD* returned);
+                    DWORD* returned) override;
 
     // The device was unplugged: every later request fails with
     // ERROR_DEVICE_NOT_CONNECTED. A plugged-in device gets a new driver.
     void Disconnect() { connected_ = false; }
-    bool connected() const { return connected_; }
+    bool Connected() const override { return connected_; }
 
     DeviceStateCell& state() { return *state_; }
 

@@ -30,7 +30,7 @@ std::string DeviceLine(const SimDevice& device) {
 }
 
 bool ListDevices(const Words&, std::string* output) {
-    MachineView view = machine().View();
+    WorldView view = machine().Current();
     std::string text;
     for (const SimDevice& device : view.world->devices()) text += DeviceLine(device);
     if (view.world->devices().empty()) text += "(no devices)\n";

@@ -3,10 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/devnotify/device_broadcast.h"
 #include "sim/drivers/driver_catalog.h"
 #include "sim/machine/scenario_parser.h"
-#include "sim/machine/world_registry.h"
 #include "sim/sim.h"
 
 #ifndef SIM_SCENARIO_DIR
@@ -42,9 +40,16 @@ bool Machine::LoadScenario(const std::string& name_or_path, std::string* error) 
 }
 
 void Machine::LoadScenario(const Scenario& scenario) {
-    std::shared_ptr<const World> world = World::Build(scenario);
-    std::lock_guard lock(mutex_);
-    ReplaceWorld(std::move(world));
+    WorldView before;
+    WorldView after;
+    {
+        std::shared_ptr<const World> world = World::Build(scenario);
+        std::lock_guard lock(mutex_);
+        before = {world_, present_};
+        ReplaceWorld(std::move(world));
+        after = {world_, present_};
+    }
+    if (before.world) ReportReplacement(before, after);
 }
 
 // The first device call of the process chooses the world: the scenario the
@@ -65,10 +70,6 @@ void Machine::EnsureLoaded() {
 void Machine::ReplaceWorld(std::shared_ptr<const World> world) {
     for (auto& [devinst, driver] : drivers_) driver->Disconnect();
     drivers_.clear();
-    if (world_) {
-        RemoveWorldFromRegistry(*world_);
-        devnotify::EndAllDeviceRegistrations();
-    }
     world_ = std::move(world);
     auto present = std::make_shared<std::vector<bool>>();
     present->reserve(world_->nodes().size());
@@ -77,13 +78,12 @@ void Machine::ReplaceWorld(std::shared_ptr<const World> world) {
         present->push_back(!device || device->state->Snapshot().plugged);
     }
     present_ = std::move(present);
-    WriteWorldToRegistry(*world_);
     busy_.clear();
     asleep_ = power_busy_ = false;
     plugged_at_sleep_.clear();
 }
 
-MachineView Machine::View() {
+WorldView Machine::Current() {
     std::lock_guard lock(mutex_);
     EnsureLoaded();
     return {world_, present_};
@@ -96,17 +96,33 @@ std::shared_ptr<DeviceStateCell> Machine::State(std::string_view name) {
     return device ? device->state : nullptr;
 }
 
-DWORD Machine::OpenDriver(std::u16string_view path, std::shared_ptr<SimDriver>* driver, DevInst* devinst) {
+void Machine::Attach(platform::machine::MachineEvents* events) { events_ = events; }
+
+platform::machine::MachineView Machine::View() {
+    WorldView current = Current();
+    return {current.world->tree(), current.present};
+}
+
+DWORD Machine::OpenDevice(std::u16string_view path, std::shared_ptr<platform::machine::DeviceChannel>* channel,
+                          DWORD* devinst) {
     std::lock_guard lock(mutex_);
     EnsureLoaded();
     const DeviceNode* node = world_->FindInterface(path, nullptr);
     const SimDevice* device = node ? world_->DeviceOf(*node) : nullptr;
-    if (!device || !node->driver_kind || !(*present_)[node->devinst - 1]) return ERROR_FILE_NOT_FOUND;
+    std::optional<DriverKind> kind = node ? world_->DriverOf(*node) : std::nullopt;
+    if (!device || !kind || !(*present_)[node->devinst - 1]) return ERROR_FILE_NOT_FOUND;
     std::shared_ptr<SimDriver>& slot = drivers_[node->devinst];
-    if (!slot) slot = MakeDriver(*node->driver_kind, device->state);
-    *driver = slot;
+    if (!slot) slot = MakeDriver(*kind, device->state);
+    *channel = slot;
     *devinst = node->devinst;
     return ERROR_SUCCESS;
+}
+
+// A machine that is not (yet) the platform's current one has nobody to
+// report to; asking for the current machine attaches this one if it is.
+platform::machine::MachineEvents* Machine::Events() {
+    if (!events_) platform::machine::CurrentMachine();
+    return events_;
 }
 
 void Machine::SetPlugged(const SimDevice& device, bool plugged) {

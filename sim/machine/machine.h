@@ -1,12 +1,13 @@
 // The simulated machine: the current world, which devices are plugged in,
 // their drivers, and the live events (plug, unplug, sleep, resume) with the
-// notifications a real machine sends for them. The platform's device
-// services read it; tests, the command language and the "Simulated devices"
-// window drive it. All operations are thread-safe; notifications are sent
-// without the machine's lock held, on the calling thread (SendMessageW hands
-// them to each window's own thread).
+// reports a real machine makes for them. The platform reaches it through the
+// machine seam (it is this build's default machine); tests, the command
+// language and the "Simulated devices" window drive it. All operations are
+// thread-safe; events are reported without the machine's lock held, on the
+// calling thread.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/machine/machine_backend.h"
 #include "sim/machine/scenario.h"
 #include "sim/machine/world.h"
 
@@ -22,11 +24,10 @@ namespace sim {
 
 class SimDriver;
 
-// What the platform's services see at one moment: the world and which of its
-// nodes are present. Both are shared and never change once published (a plug
-// or unplug publishes a new presence table), so taking a view costs the same
-// however large the world is.
-struct MachineView {
+// The world and which of its nodes are present, at one moment. Both are
+// shared and never change once published (a plug or unplug publishes a new
+// presence table), so taking a view costs the same however large the world is.
+struct WorldView {
     std::shared_ptr<const World> world;
     std::shared_ptr<const std::vector<bool>> present;  // by node index (devinst - 1)
 
@@ -35,21 +36,29 @@ struct MachineView {
     }
 };
 
-class Machine {
+class Machine final : public platform::machine::MachineBackend {
 public:
     Machine() = default;
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 
-    // Replaces the world (no notifications; open driver handles fail from
-    // then on). A name is a file of the scenario folder without ".scenario";
-    // anything with a '/' or that ending is a path. On a malformed file
-    // nothing changes and *error says "<file>:<line>: <what is wrong>".
+    // Replaces the world. A name is a file of the scenario folder without
+    // ".scenario"; anything with a '/' or that ending is a path. On a
+    // malformed file nothing changes and *error says "<file>:<line>: <what is
+    // wrong>". Once a world is in use, the change is reported as what it is:
+    // every present device of the old world leaves, then every plugged device
+    // of the new one arrives; open driver handles fail from then on.
     bool LoadScenario(const std::string& name_or_path, std::string* error);
     void LoadScenario(const Scenario& scenario);
 
-    // The current view; loads the default world on first use.
-    MachineView View();
+    // The current world and presence; loads the default world on first use.
+    WorldView Current();
+
+    // The machine seam.
+    void Attach(platform::machine::MachineEvents* events) override;
+    platform::machine::MachineView View() override;
+    DWORD OpenDevice(std::u16string_view path, std::shared_ptr<platform::machine::DeviceChannel>* channel,
+                     DWORD* devinst) override;
 
     // Live events. They fail (false, with the reason in *error) for an
     // unknown name, a device already in the asked state, or one another event
@@ -69,10 +78,6 @@ public:
     // unknown name.
     std::shared_ptr<DeviceStateCell> State(std::string_view name);
 
-    // The driver behind an interface path, for CreateFileW. Returns
-    // ERROR_FILE_NOT_FOUND when no present interface has that path.
-    DWORD OpenDriver(std::u16string_view path, std::shared_ptr<SimDriver>* driver, DevInst* devinst);
-
 private:
     // A device an event is being sent for, with the world it belongs to.
     struct Reservation {
@@ -82,12 +87,16 @@ private:
 
     void EnsureLoaded();
     void ReplaceWorld(std::shared_ptr<const World> world);
+    // Where events go; null while nobody listens.
+    platform::machine::MachineEvents* Events();
+    void ReportReplacement(const WorldView& before, const WorldView& after);
     Reservation Reserve(std::string_view name, bool plugged_now, std::string* error);
     void Release(std::string_view name);
     void SetPlugged(const SimDevice& device, bool plugged);
     bool Remove(std::string_view name, bool ask, std::string* error);
 
     std::mutex mutex_;
+    std::atomic<platform::machine::MachineEvents*> events_{nullptr};
     std::shared_ptr<const World> world_;
     std::shared_ptr<const std::vector<bool>> present_;       // in step with the devices' "plugged"
     std::map<DevInst, std::shared_ptr<SimDriver>> drivers_;  // of present functions, made on first open

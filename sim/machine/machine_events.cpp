@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/devnotify/dbt.h"
-#include "platform/devnotify/device_broadcast.h"
 #include "sim/machine/machine.h"
 
 namespace sim {
@@ -25,19 +24,29 @@ std::vector<DevInst> RemovalOrder(const SimDevice& device, const World& world) {
     return order;
 }
 
-std::vector<devnotify::InterfaceEvent> InterfacesOf(const DeviceNode& node) {
-    std::vector<devnotify::InterfaceEvent> events;
+using platform::machine::InterfaceEvent;
+using platform::machine::MachineEvents;
+
+std::vector<InterfaceEvent> InterfacesOf(const DeviceNode& node) {
+    std::vector<InterfaceEvent> events;
     for (const DeviceInterface& interface : node.interfaces) events.push_back({interface.category, interface.path});
     return events;
 }
 
-void SendArrival(const SimDevice& device, const World& world) {
-    for (DevInst devinst : device.nodes) devnotify::SendArrival(InterfacesOf(*world.Node(devinst)));
+void SendArrival(MachineEvents* events, const SimDevice& device, const World& world) {
+    if (!events) return;
+    for (DevInst devinst : device.nodes) events->Arrived(InterfacesOf(*world.Node(devinst)));
 }
 
-void SendRemoveComplete(const SimDevice& device, const World& world) {
+void SendRemoveComplete(MachineEvents* events, const SimDevice& device, const World& world) {
+    if (!events) return;
     for (DevInst devinst : RemovalOrder(device, world))
-        devnotify::SendRemoveComplete(devinst, InterfacesOf(*world.Node(devinst)));
+        events->RemoveComplete(devinst, InterfacesOf(*world.Node(devinst)));
+}
+
+// A device counts as present in a view when its own first node is.
+bool PresentIn(const WorldView& view, const SimDevice& device) {
+    return !device.nodes.empty() && view.Present(device.nodes.front());
 }
 
 }  // namespace
@@ -78,7 +87,7 @@ bool Machine::Plug(std::string_view name, std::string* error) {
             return true;
         }
     }
-    SendArrival(*reserved.device, *reserved.world);
+    SendArrival(Events(), *reserved.device, *reserved.world);
     Release(name);
     return true;
 }
@@ -100,7 +109,8 @@ bool Machine::Remove(std::string_view name, bool ask, std::string* error) {
         }
     }
     std::vector<DevInst> order = RemovalOrder(*reserved.device, *reserved.world);
-    if (ask && !devnotify::SendQueryRemove(order)) {
+    MachineEvents* events = Events();
+    if (ask && events && !events->QueryRemove(order)) {
         Release(name);
         Fail(error, "an application refused the removal of " + Quoted(name));
         return false;
@@ -109,8 +119,8 @@ bool Machine::Remove(std::string_view name, bool ask, std::string* error) {
         std::lock_guard lock(mutex_);
         if (world_ == reserved.world) SetPlugged(*reserved.device, false);
     }
-    if (ask) devnotify::SendRemovePending(order);
-    SendRemoveComplete(*reserved.device, *reserved.world);
+    if (ask && events) events->RemovePending(order);
+    SendRemoveComplete(events, *reserved.device, *reserved.world);
     Release(name);
     return true;
 }
@@ -125,8 +135,10 @@ bool Machine::Sleep(std::string* error) {
         }
         power_busy_ = true;
     }
-    devnotify::BroadcastPower(PBT_APMQUERYSUSPEND);
-    devnotify::BroadcastPower(PBT_APMSUSPEND);
+    if (MachineEvents* events = Events()) {
+        events->Power(PBT_APMQUERYSUSPEND);
+        events->Power(PBT_APMSUSPEND);
+    }
     std::lock_guard lock(mutex_);
     asleep_ = true;
     power_busy_ = false;
@@ -156,15 +168,30 @@ bool Machine::Resume(std::string* error) {
             if (plugged_at_sleep_[device.name] != plugged) changed.emplace_back(&device, plugged);
         }
     }
-    devnotify::BroadcastPower(PBT_APMRESUMEAUTOMATIC);
+    MachineEvents* events = Events();
+    if (events) events->Power(PBT_APMRESUMEAUTOMATIC);
     for (auto [device, plugged] : changed) {
-        if (plugged) SendArrival(*device, *reserved.world);
-        else SendRemoveComplete(*device, *reserved.world);
+        if (plugged) SendArrival(events, *device, *reserved.world);
+        else SendRemoveComplete(events, *device, *reserved.world);
     }
-    devnotify::BroadcastPower(PBT_APMRESUMESUSPEND);
+    if (events) events->Power(PBT_APMRESUMESUSPEND);
     std::lock_guard lock(mutex_);
     power_busy_ = false;
     return true;
+}
+
+// Swapping worlds under running applications: every device of the old world
+// that was present leaves, the old tree's handle registrations end, and every
+// plugged device of the new world arrives, as if each had been unplugged and
+// another plugged in.
+void Machine::ReportReplacement(const WorldView& before, const WorldView& after) {
+    MachineEvents* events = Events();
+    if (!events) return;
+    for (const SimDevice& device : before.world->devices())
+        if (PresentIn(before, device)) SendRemoveComplete(events, device, *before.world);
+    events->TreeReplaced();
+    for (const SimDevice& device : after.world->devices())
+        if (PresentIn(after, device)) SendArrival(events, device, *after.world);
 }
 
 }  // namespace sim

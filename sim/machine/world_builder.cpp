@@ -54,14 +54,6 @@ std::u16string InterfacePath(const std::u16string& instance_id, const InterfaceM
     return path;
 }
 
-// The interface's key below DeviceClasses: "##?#<instance>#{class}\#<reference>\Device Parameters".
-std::u16string InterfaceKeyPath(const std::u16string& path, const InterfaceModel& model) {
-    std::u16string symbolic = path.substr(0, path.find(u'\\', 4));
-    symbolic.replace(0, 4, u"##?#");
-    return std::u16string(kDeviceClassesKeyRoot) + LowerGuid(model.category) + u"\\" + symbolic + u"\\#" +
-           to_wide(model.reference) + u"\\Device Parameters";
-}
-
 }  // namespace
 
 class WorldBuilder {
@@ -69,7 +61,8 @@ public:
     std::shared_ptr<const World> Build(const Scenario& scenario) {
         AddMachineNodes();
         for (const ScenarioDevice& line : scenario.devices) AddDevice(line);
-        world_.Index();
+        world_.tree_ = std::make_shared<const DeviceTree>(std::move(nodes_));
+        for (size_t d = 0; d < world_.devices_.size(); ++d) world_.devices_by_name_.emplace(world_.devices_[d].name, d);
         return std::make_shared<const World>(std::move(world_));
     }
 
@@ -77,9 +70,10 @@ private:
     DeviceNode& AddNode(DevInst parent, std::string instance_id, std::u16string description, const GUID& setup_class,
                         const char16_t* class_name, const char16_t* service) {
         DeviceNode node;
-        node.devinst = static_cast<DevInst>(world_.nodes_.size() + 1);
+        node.devinst = static_cast<DevInst>(nodes_.size() + 1);
         node.parent = parent;
-        node.device = static_cast<int>(world_.devices_.size()) - 1;
+        int device = static_cast<int>(world_.devices_.size()) - 1;
+        world_.owners_.push_back({device, std::nullopt});
         node.instance_id = to_wide(instance_id);
         node.description = std::move(description);
         node.manufacturer = u"(Standard system devices)";
@@ -89,9 +83,9 @@ private:
         int& index = driver_indexes_[guid_format(setup_class)];
         node.driver = LowerGuid(setup_class) + u"\\" + to_wide(Hex("%04u", static_cast<unsigned>(index++)));
         node.driver_values.push_back(Sz(u"DriverDesc", node.description));
-        if (node.device >= 0) world_.devices_.back().nodes.push_back(node.devinst);
-        world_.nodes_.push_back(std::move(node));
-        return world_.nodes_.back();
+        if (device >= 0) world_.devices_.back().nodes.push_back(node.devinst);
+        nodes_.push_back(std::move(node));
+        return nodes_.back();
     }
 
     void AddMachineNodes() {
@@ -166,13 +160,13 @@ private:
                                    to_wide(function.class_name).c_str(), to_wide(function.service).c_str());
         for (const std::string& id : hardware_ids) node.hardware_ids.push_back(to_wide(id));
         node.manufacturer = to_wide(function.manufacturer);
-        node.driver_kind = function.driver;
+        world_.owners_.back().driver = function.driver;
         node.driver_values.push_back(Sz(u"ProviderName", node.manufacturer));
         std::u16string friendly = to_wide(line.friendly_name.value_or(function.friendly_name));
         for (const InterfaceModel& interface : function.interfaces) {
             if (!line.speaker && interface.category == KSCATEGORY_RENDER) continue;
             std::u16string path = InterfacePath(node.instance_id, interface);
-            node.interfaces.push_back({interface.category, path, InterfaceKeyPath(path, interface), friendly});
+            node.interfaces.push_back({interface.category, path, friendly});
         }
         if (model.maker) AddInstallerDefaults(&node);
         ApplySettings(function.name, line, &node);
@@ -201,6 +195,7 @@ private:
     }
 
     World world_;
+    std::vector<DeviceNode> nodes_;  // the tree being built
     std::map<std::string, int> driver_indexes_;
     unsigned usb_devices_ = 0;
 };

@@ -61,6 +61,21 @@ TEST_F(NotificationOrder, PlugAnnouncesEachInterfaceToClassRegistrations) {
     EXPECT_EQ(simtest::WalkInterfaces(KSCATEGORY_VIDEO).size(), 1u);
 }
 
+// Loading another world under running applications is reported as what it
+// is: every present device leaves, then every device of the new world arrives.
+TEST_F(NotificationOrder, AnotherWorldIsReportedAsRemovalsThenArrivals) {
+    simtest::UseWorld("device mx7700-camera pid=0B24\ndevice mx7700-speakerphone unplugged");
+    Trace expected = Join(kCameraRemoveComplete,
+                          {"remove-complete speakerphone-audio", "remove-complete 0b22/capture",
+                           "remove-complete 0b22/capture", "remove-complete 0b22/render", "remove-complete 0b22/audio",
+                           "remove-complete 0b22/hid", "arrival 0b24/capture", "arrival 0b24/capture",
+                           "arrival 0b24/video", "arrival 0b24/hid"});
+    EXPECT_EQ(window_.Trace(), expected);
+    auto capture = simtest::WalkInterfaces(KSCATEGORY_CAPTURE);
+    ASSERT_EQ(capture.size(), 1u);
+    EXPECT_NE(capture[0].path.find(u"pid_0b24"), std::u16string::npos);
+}
+
 TEST_F(NotificationOrder, RefusedQueryRemoveKeepsTheDevice) {
     window_.DenyRemoval(camera_hid_);
     std::string error;

@@ -1,9 +1,9 @@
 // Reading the simulated machine's "devices" listing.
 #include <gtest/gtest.h>
 
-#include "platform/gtkfront/sim_device_list.h"
+#include "sim/window/sim_device_list.h"
 
-namespace gtkfront {
+namespace sim::window {
 namespace {
 
 TEST(SimDeviceListTest, ReadsNamesAndStatesOfDeviceLines) {
@@ -50,4 +50,4 @@ TEST(SimDeviceListTest, KeepsNotesAndSkipsBlankPlaceholderAndHeadingLines) {
 }
 
 }  // namespace
-}  // namespace gtkfront
+}  // namespace sim::window

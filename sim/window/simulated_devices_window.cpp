@@ -1,9 +1,9 @@
-#include "platform/gtkfront/simulated_devices_window.h"
+#include "sim/window/simulated_devices_window.h"
 
-#include "platform/gtkfront/sim_device_list.h"
+#include "sim/window/sim_device_list.h"
 #include "sim/sim.h"
 
-namespace gtkfront {
+namespace sim::window {
 namespace {
 
 constexpr const char* kCommandKey = "sim-command";
@@ -180,9 +180,8 @@ GtkWindow* ShowSimulatedDevicesWindow(SimCommandRunner run) {
     return g_open->Window();
 }
 
-}  // namespace gtkfront
-
 void ShowSimulatedDevicesWindow() {
-    gtkfront::ShowSimulatedDevicesWindow(
-        [](const std::string& line, std::string* output) { return sim::RunCommand(line, output); });
+    ShowSimulatedDevicesWindow([](const std::string& line, std::string* output) { return RunCommand(line, output); });
 }
+
+}  // namespace sim::window

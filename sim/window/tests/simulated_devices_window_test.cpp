@@ -3,12 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "gtk_test_support.h"
-#include "platform/gtkfront/simulated_devices_window.h"
+#include "platform/gtkfront/tests/gtk_test_support.h"
+#include "sim/window/simulated_devices_window.h"
 #include "sim/sim.h"
 
-namespace gtkfront::testing {
+namespace sim::window {
 namespace {
+
+using gtkfront::testing::FindWidgetByName;
+using gtkfront::testing::GtkFrontEndTest;
 
 // A tiny machine: devices with a plugged flag, and the commands it was given.
 class FakeMachine {
@@ -144,7 +147,7 @@ using SimulatedMachineWindowTest = GtkFrontEndTest;
 TEST_F(SimulatedMachineWindowTest, UnplugsAndPlugsADeviceOfTheSimulatedMachine) {
     std::string error;
     ASSERT_TRUE(sim::LoadScenario("default", &error)) << error;
-    ::ShowSimulatedDevicesWindow();
+    ShowSimulatedDevicesWindow();
     GtkWidget* window = FindToplevel("Simulated devices");
     ASSERT_NE(window, nullptr);
     auto offered = [&](const char* command) {
@@ -160,4 +163,4 @@ TEST_F(SimulatedMachineWindowTest, UnplugsAndPlugsADeviceOfTheSimulatedMachine) 
 }
 
 }  // namespace
-}  // namespace gtkfront::testing
+}  // namespace sim::window

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace gtkfront {
+namespace sim::window {
 
 struct SimDeviceRow {
     std::string name;         // what "plug NAME" / "unplug NAME" take
@@ -27,4 +27,4 @@ struct SimDeviceListing {
 // changed listing still shows.
 SimDeviceListing ParseSimDeviceList(std::string_view listing);
 
-}  // namespace gtkfront
+}  // namespace sim::window

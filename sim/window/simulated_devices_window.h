@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-namespace gtkfront {
+namespace sim::window {
 
 // Runs one command line and returns what it printed (see sim::RunCommand).
 using SimCommandRunner = std::function<bool(const std::string& line, std::string* output)>;
@@ -20,8 +20,8 @@ using SimCommandRunner = std::function<bool(const std::string& line, std::string
 // stays usable while dialogs are open; closing it destroys it.
 GtkWindow* ShowSimulatedDevicesWindow(SimCommandRunner run);
 
-}  // namespace gtkfront
-
 // Shows (or raises) the window on the simulated machine. Does nothing when
 // GTK has no display. The program calls it at start in window mode.
 void ShowSimulatedDevicesWindow();
+
+}  // namespace sim::window

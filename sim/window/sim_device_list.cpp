@@ -1,10 +1,10 @@
-#include "platform/gtkfront/sim_device_list.h"
+#include "sim/window/sim_device_list.h"
 
 #include <algorithm>
 #include <cctype>
 #include <sstream>
 
-namespace gtkfront {
+namespace sim::window {
 namespace {
 
 std::string Trim(std::string_view text) {
@@ -78,4 +78,4 @@ SimDeviceListing ParseSimDeviceList(std::string_view listing) {
     return parsed;
 }
 
-}  // namespace gtkfront
+}  // namespace sim::window
