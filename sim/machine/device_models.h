@@ -33,6 +33,7 @@ struct FunctionModel {
     std::string friendly_name;  // "FriendlyName" of its interface keys
     std::vector<InterfaceModel> interfaces;
     DriverKind driver;
+    std::vector<std::string> usage_ids = {};  // HID only: the usage-page hardware IDs after the device IDs
 };
 
 struct DeviceModel {
@@ -45,6 +46,7 @@ struct DeviceModel {
     bool maker = false;  // gets the maker's installer values
     bool has_speaker = false;  // accepts speaker=no
     std::vector<FunctionModel> functions;
+    WORD rev = 0x0100;  // bcdDevice
 };
 
 const DeviceModel* FindDeviceModel(std::string_view model);

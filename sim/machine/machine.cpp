@@ -49,7 +49,7 @@ void Machine::LoadScenario(const Scenario& scenario) {
         ReplaceWorld(std::move(world));
         after = {world_, present_};
     }
-    if (before.world) ReportReplacement(before, after);
+    ReportReplacement(before, after);
 }
 
 // The first device call of the process chooses the world: the scenario the

@@ -14,13 +14,21 @@ void Fail(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
 
-// Functions before the device's own parent node, as children leave first.
+// Children leave before their parents, siblings in the order they came: a
+// post-order walk of the device's own nodes.
+void AddSubtree(DevInst devinst, const SimDevice& device, const World& world, std::vector<DevInst>* order) {
+    for (DevInst child : device.nodes)
+        if (world.Node(child)->parent == devinst) AddSubtree(child, device, world, order);
+    order->push_back(devinst);
+}
+
 std::vector<DevInst> RemovalOrder(const SimDevice& device, const World& world) {
-    std::vector<DevInst> order = device.nodes;
-    std::stable_partition(order.begin(), order.end(), [&](DevInst devinst) {
+    std::vector<DevInst> order;
+    for (DevInst devinst : device.nodes) {
         DevInst parent = world.Node(devinst)->parent;
-        return std::find(device.nodes.begin(), device.nodes.end(), parent) != device.nodes.end();
-    });
+        if (std::find(device.nodes.begin(), device.nodes.end(), parent) == device.nodes.end())
+            AddSubtree(devinst, device, world, &order);
+    }
     return order;
 }
 
@@ -183,12 +191,14 @@ bool Machine::Resume(std::string* error) {
 // Swapping worlds under running applications: every device of the old world
 // that was present leaves, the old tree's handle registrations end, and every
 // plugged device of the new world arrives, as if each had been unplugged and
-// another plugged in.
+// another plugged in. The first world is reported too, so that the platform
+// writes its device keys at once.
 void Machine::ReportReplacement(const WorldView& before, const WorldView& after) {
     MachineEvents* events = Events();
     if (!events) return;
-    for (const SimDevice& device : before.world->devices())
-        if (PresentIn(before, device)) SendRemoveComplete(events, device, *before.world);
+    if (before.world)
+        for (const SimDevice& device : before.world->devices())
+            if (PresentIn(before, device)) SendRemoveComplete(events, device, *before.world);
     events->TreeReplaced();
     for (const SimDevice& device : after.world->devices())
         if (PresentIn(after, device)) SendArrival(events, device, *after.world);

@@ -28,11 +28,13 @@ struct ScenarioDevice {
     std::string name;  // empty until ParseScenario picks the default
     std::optional<WORD> vid;
     std::optional<WORD> pid;
+    std::optional<WORD> rev;
     bool speaker = true;
     bool unplugged = false;
     bool in_use = false;
     std::vector<std::string> effects;
     std::optional<std::string> friendly_name;
+    std::optional<std::string> manufacturer;  // of every function node
     std::vector<DriverValueSetting> driver_values;  // in line order; later ones win
 };
 

@@ -68,6 +68,7 @@ const std::map<std::string, Handler>& DeviceHandlers() {
     static const std::map<std::string, Handler> handlers = {
         {"vid", UsbId("vid", &ScenarioDevice::vid)},
         {"pid", UsbId("pid", &ScenarioDevice::pid)},
+        {"rev", UsbId("rev", &ScenarioDevice::rev)},
         {"in-use",
          [](const DeviceModel& model, const Value& value, ScenarioDevice* device) -> std::string {
              if (!HasFunction(model, "video")) return "\"in-use\" does not apply to " + model.model;
@@ -88,6 +89,12 @@ const std::map<std::string, Handler>& DeviceHandlers() {
          [](const DeviceModel&, const Value& value, ScenarioDevice* device) -> std::string {
              if (value->empty()) return BadValue(*value, "friendly", "a text");
              device->friendly_name = *value;
+             return {};
+         }},
+        {"manufacturer",
+         [](const DeviceModel&, const Value& value, ScenarioDevice* device) -> std::string {
+             if (value->empty()) return BadValue(*value, "manufacturer", "a text");
+             device->manufacturer = *value;
              return {};
          }},
         {"effects",

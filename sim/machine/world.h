@@ -30,6 +30,7 @@ struct SimDevice {
     std::string model;
     WORD vid = 0;
     WORD pid = 0;
+    WORD rev = 0;  // bcdDevice, as in "REV_0100"
     std::shared_ptr<DeviceStateCell> state;
     std::vector<DevInst> nodes;  // the device's own parent node first, then its functions
 };

@@ -104,6 +104,7 @@ private:
         device.model = line.model;
         device.vid = line.vid.value_or(model.vid);
         device.pid = line.pid.value_or(model.pid);
+        device.rev = line.rev.value_or(model.rev);
         DeviceState state;
         state.plugged = !line.unplugged;
         state.in_use = line.in_use;
@@ -132,8 +133,33 @@ private:
                                    composite ? u"USB Composite Device" : u"USB Input Device", kUsbClass, u"USB",
                                    composite ? u"usbccgp" : u"HidUsb");
         node.manufacturer = u"(Standard USB Host Controller)";
-        node.hardware_ids = {to_wide(id + "&REV_0100"), to_wide(id)};
+        node.hardware_ids = {to_wide(id + Rev(device)), to_wide(id)};
         return node;
+    }
+
+    static std::string Rev(const SimDevice& device) { return Hex("&REV_%04X", device.rev); }
+
+    // A USB function's own identity: "USB\VID_v&PID_p&MI_nn", with the
+    // revision in its first hardware ID as real devices report it.
+    std::string UsbFunctionId(const FunctionModel& function, const SimDevice& device, unsigned ordinal,
+                              std::vector<std::string>* hardware_ids) const {
+        std::string id = "USB\\" + UsbId(device);
+        std::string mi = Hex("&MI_%02u", unsigned(function.interface_number));
+        *hardware_ids = {id + Rev(device) + mi, id + mi};
+        return id + mi + "\\6&" + Hex("%08X", 0x1A2B3C4Du + ordinal * 0x1111u) +
+               Hex("&0&%04u", unsigned(function.interface_number));
+    }
+
+    // A composite device's HID function sits under a USB interface node of
+    // its own ("USB Input Device"), one level below the composite parent.
+    DevInst AddHidInterfaceNode(const FunctionModel& function, const SimDevice& device, DevInst parent,
+                                unsigned ordinal) {
+        std::vector<std::string> hardware_ids;
+        std::string instance_id = UsbFunctionId(function, device, ordinal, &hardware_ids);
+        DeviceNode& node = AddNode(parent, instance_id, u"USB Input Device", function.setup_class,
+                                   to_wide(function.class_name).c_str(), u"HidUsb");
+        for (const std::string& id : hardware_ids) node.hardware_ids.push_back(to_wide(id));
+        return node.devinst;
     }
 
     std::string FunctionInstanceId(const FunctionModel& function, const SimDevice& device, unsigned ordinal,
@@ -143,23 +169,25 @@ private:
             *hardware_ids = {id + Hex("&SUBSYS_%04X", device.vid) + Hex("%04X&REV_1001", device.pid), id};
             return hardware_ids->front() + "\\4&" + Hex("%08X", 0x5E6F7A8Bu + ordinal * 0x1111u) + "&0&0001";
         }
-        std::string id = function.bus + "\\" + UsbId(device);
+        if (function.bus != "HID") return UsbFunctionId(function, device, ordinal, hardware_ids);
+        std::string id = "HID\\" + UsbId(device);
         std::string mi = function.interface_number < 0 ? "" : Hex("&MI_%02u", unsigned(function.interface_number));
-        *hardware_ids = {id + mi, id + "&REV_0100" + mi};
-        std::string prefix = function.bus == "HID" ? "\\7&" + Hex("%08X", 0x2C3D4E5Fu + ordinal * 0x1111u)
-                                                   : "\\6&" + Hex("%08X", 0x1A2B3C4Du + ordinal * 0x1111u);
-        return id + mi + prefix + "&0&0000";
+        *hardware_ids = {id + Rev(device) + mi, id + mi};
+        hardware_ids->insert(hardware_ids->end(), function.usage_ids.begin(), function.usage_ids.end());
+        return id + mi + "\\7&" + Hex("%08X", 0x2C3D4E5Fu + ordinal * 0x1111u) + "&0&0000";
     }
 
     void AddFunction(const DeviceModel& model, const FunctionModel& function, const ScenarioDevice& line,
                      DevInst parent, unsigned ordinal) {
         const SimDevice& device = world_.devices_.back();
+        if (function.bus == "HID" && function.interface_number >= 0)
+            parent = AddHidInterfaceNode(function, device, parent, ordinal);
         std::vector<std::string> hardware_ids;
         std::string instance_id = FunctionInstanceId(function, device, ordinal, &hardware_ids);
         DeviceNode& node = AddNode(parent, instance_id, to_wide(function.description), function.setup_class,
                                    to_wide(function.class_name).c_str(), to_wide(function.service).c_str());
         for (const std::string& id : hardware_ids) node.hardware_ids.push_back(to_wide(id));
-        node.manufacturer = to_wide(function.manufacturer);
+        node.manufacturer = to_wide(line.manufacturer.value_or(function.manufacturer));
         world_.owners_.back().driver = function.driver;
         node.driver_values.push_back(Sz(u"ProviderName", node.manufacturer));
         std::u16string friendly = to_wide(line.friendly_name.value_or(function.friendly_name));

@@ -66,7 +66,7 @@ TEST(DefaultWorld, CategorySetsHoldTheDevicesOfTheirInterfaces) {
 
 TEST(DefaultWorld, DevicePropertiesOfTheCamera) {
     OpenedInterface camera(kCameraCapture);
-    EXPECT_EQ(camera.TextProperty(SPDRP_HARDWAREID), "USB\\VID_2F7A&PID_0B21&MI_00|USB\\VID_2F7A&PID_0B21&REV_0100&MI_00");
+    EXPECT_EQ(camera.TextProperty(SPDRP_HARDWAREID), "USB\\VID_2F7A&PID_0B21&REV_0100&MI_00|USB\\VID_2F7A&PID_0B21&MI_00");
     EXPECT_EQ(camera.TextProperty(SPDRP_DEVICEDESC), "Auditron MX7700 Camera");
     EXPECT_EQ(camera.TextProperty(SPDRP_MFG), "Orvane");
     EXPECT_EQ(camera.TextProperty(SPDRP_SERVICE), "usbvideo");
@@ -129,8 +129,10 @@ TEST(DefaultWorld, InterfaceKeyHoldsTheFriendlyName) {
     RegCloseKey(key);
 }
 
-// Interfaces of one USB device share their parent; above it are the root hub,
-// the controller and the root, which has no parent.
+// A USB device's video function hangs under its composite node; its HID
+// collection one level deeper, under a USB interface node of its own. Above
+// the composite node are the root hub, the controller and the root, which has
+// no parent.
 TEST(DefaultWorld, DeviceTreeGroupsAUsbDevicesFunctions) {
     auto capture = WalkInterfaces(KSCATEGORY_CAPTURE);
     auto hid = WalkInterfaces(GUID_DEVINTERFACE_HID);
@@ -138,7 +140,10 @@ TEST(DefaultWorld, DeviceTreeGroupsAUsbDevicesFunctions) {
     ASSERT_EQ(CM_Get_Parent(&camera_parent, capture[0].devinst, 0), CR_SUCCESS);
     ASSERT_EQ(CM_Get_Parent(&hid_parent, hid[0].devinst, 0), CR_SUCCESS);
     ASSERT_EQ(CM_Get_Parent(&speaker_parent, capture[1].devinst, 0), CR_SUCCESS);
-    EXPECT_EQ(camera_parent, hid_parent);
+    DEVINST hid_interface_parent = 0;
+    ASSERT_EQ(CM_Get_Parent(&hid_interface_parent, hid_parent, 0), CR_SUCCESS);
+    EXPECT_NE(camera_parent, hid_parent);
+    EXPECT_EQ(camera_parent, hid_interface_parent);
     EXPECT_NE(camera_parent, speaker_parent);
     DEVINST node = camera_parent;
     int levels = 0;

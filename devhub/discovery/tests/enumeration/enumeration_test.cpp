@@ -62,12 +62,15 @@ TEST_F(EnumerationTest, DefaultWorldGivesEachInterfaceItsTypeAndMakersFlag) {
 TEST_F(EnumerationTest, NamesComeFromTheInterfaceKeyForCaptureAndFromTheDescriptionOtherwise) {
     Enumerate("device mx7700-camera friendly=Boardroom-Cam\ndevice keyboard\n");
     EXPECT_EQ(Utf8(Info(explorer, FindDevice(explorer, kCameraVideo)).szFriendlyName), "Boardroom-Cam");
-    EXPECT_EQ(Utf8(Info(explorer, FindDevice(explorer, kKeyboard)).szFriendlyName), "USB Input Device");
+    EXPECT_EQ(Utf8(Info(explorer, FindDevice(explorer, kKeyboard)).szFriendlyName), "HID Keyboard Device");
 }
 
-TEST_F(EnumerationTest, PnPIdIsTheFirstHardwareId) {
-    Enumerate("device mx7700-camera\n");
-    EXPECT_EQ(Utf8(Info(explorer, FindDevice(explorer, kCameraVideo)).szPnPId), "USB\\VID_2F7A&PID_0B21&MI_00");
+// The first hardware ID is the longest, with the device's revision.
+TEST_F(EnumerationTest, PnPIdIsTheFirstHardwareIdWithTheRevision) {
+    Enumerate("device mx7700-camera\ndevice mx7700-speakerphone rev=0213\n");
+    EXPECT_EQ(Utf8(Info(explorer, FindDevice(explorer, kCameraVideo)).szPnPId),
+              "USB\\VID_2F7A&PID_0B21&REV_0100&MI_00");
+    EXPECT_EQ(Utf8(Info(explorer, FindDevice(explorer, kPhoneHid)).szPnPId), "HID\\VID_2F7A&PID_0B22&REV_0213&MI_03");
 }
 
 TEST_F(EnumerationTest, DevicesAreNumberedFromOneAndAgainAfterEveryFullEnumeration) {
@@ -141,6 +144,16 @@ INSTANTIATE_TEST_SUITE_P(
         RegistryCase{"OemTypeClearsMakers", "device mx7700-camera oemtype=3\n", kCameraVideo, 2, 3, 0, true},
         RegistryCase{"IsOrvDevMarksMakers", "device webcam isorv=1\n", kWebcam, 2, 0, 1, true},
         RegistryCase{"IsOrvDevZero", "device webcam isorv=0\n", kWebcam, 2, 0, 0, true},
+        // The maker's driver answers its probe: that alone decides, for a
+        // camera of another vendor ID and manufacturer.
+        RegistryCase{"DriverProbeDecides", "device mx7700-camera vid=1234 manufacturer=Generic isorv=0\n",
+                     "vid_1234&pid_0b21&mi_00", 2, 0, 1, true},
+        RegistryCase{"ProbeIsAskedOfVideoOnly", "device mx7700-camera vid=1234 manufacturer=Generic isorv=0\n",
+                     "vid_1234&pid_0b21&mi_03", 6, 0, 0, true},
+        RegistryCase{"MakersManufacturerDecides", "device webcam manufacturer=\"Orvane Imaging\"\n", kWebcam, 2,
+                     0, 1, true},
+        RegistryCase{"OtherManufacturerIsNotTheMakers", "device webcam manufacturer=\"Orvid Labs\"\n", kWebcam,
+                     2, 0, 0, true},
         RegistryCase{"DepthZeroHasNoParent", "device mx7700-camera depth=0\n", kCameraVideo, 2, 0, 1, false},
         RegistryCase{"DepthBeyondTheRootLeavesItOut", "device mx7700-camera video.depth=9\n", kCameraVideo, 0, 0,
                      0, false}),
@@ -169,8 +182,20 @@ TEST_F(EnumerationTest, ValuesOfTheWrongTypeAreIgnored) {
     EXPECT_EQ(info.lOemDeviceType, 0);
 }
 
-TEST_F(EnumerationTest, InterfacesOfOneDeviceShareTheirParent) {
-    Enumerate("device mx7700-speakerphone\ndevice webcam\n");
+// The speakerphone's capture and render interfaces belong to one function and
+// share its parent at the installer's depth 1; its HID collection sits one
+// level deeper and joins them only at depth 2.
+TEST_F(EnumerationTest, InterfacesOfOneFunctionShareTheirParent) {
+    Enumerate("device mx7700-speakerphone\n");
+    const LONG lCapture = FindDevice(explorer, kPhoneAudio, RKDM_DEV_TYPE_AUDIO_CAPTURE);
+    const LONG lParent = Info(explorer, lCapture).lParentId;
+    ASSERT_NE(lParent, 0);
+    EXPECT_EQ(Info(explorer, FindDevice(explorer, kPhoneAudio, RKDM_DEV_TYPE_AUDIO_RENDER)).lParentId, lParent);
+    EXPECT_NE(Info(explorer, FindDevice(explorer, kPhoneHid)).lParentId, lParent);
+}
+
+TEST_F(EnumerationTest, HidCollectionJoinsItsDevicesFunctionAtDepthTwo) {
+    Enumerate("device mx7700-speakerphone hid.depth=2\ndevice webcam\n");
     const LONG lCapture = FindDevice(explorer, kPhoneAudio, RKDM_DEV_TYPE_AUDIO_CAPTURE);
     const LONG lRender = FindDevice(explorer, kPhoneAudio, RKDM_DEV_TYPE_AUDIO_RENDER);
     const LONG lHid = FindDevice(explorer, kPhoneHid);
@@ -206,7 +231,7 @@ TEST_F(EnumerationTest, DeeperParentsGroupDevicesFurtherUpTheTree) {
 }
 
 TEST_F(EnumerationTest, MakersCameraAndCustomTypeSiblingExcludeEachOther) {
-    Enumerate("device mx7700-camera hid.customtype=4\n");
+    Enumerate("device mx7700-camera hid.customtype=4 hid.depth=2\n");
     const LONG lVideo = FindDevice(explorer, kCameraVideo);
     const LONG lCustom = FindDevice(explorer, kCameraHid);
     ASSERT_EQ(Info(explorer, lCustom).lDeviceType, RKDM_DEV_TYPE_CUSTOM_4);
@@ -219,7 +244,7 @@ TEST_F(EnumerationTest, MakersCameraAndCustomTypeSiblingExcludeEachOther) {
 }
 
 TEST_F(EnumerationTest, ExclusionListFromTheRegistryIncludingItsOwnType) {
-    Enumerate("device mx7700-speakerphone hid.excl=3,6,8\n");
+    Enumerate("device mx7700-speakerphone hid.excl=3,6,8 hid.depth=2\n");
     const LONG lHid = FindDevice(explorer, kPhoneHid);
     const LONG lCapture = FindDevice(explorer, kPhoneAudio, RKDM_DEV_TYPE_AUDIO_CAPTURE);
     const LONG lRender = FindDevice(explorer, kPhoneAudio, RKDM_DEV_TYPE_AUDIO_RENDER);
@@ -231,7 +256,7 @@ TEST_F(EnumerationTest, OverlongFriendlyNameIsCutAtTheRecordsSize) {
     Enumerate("device mx7700-camera friendly=" + longName + "\n");
     const RKDeviceInfoRecord info = Info(explorer, FindDevice(explorer, kCameraVideo));
     EXPECT_EQ(Utf8(info.szFriendlyName), std::string(kDeviceStringChars - 1, 'N'));
-    EXPECT_EQ(Utf8(info.szPnPId), "USB\\VID_2F7A&PID_0B21&MI_00");  // the next field is intact
+    EXPECT_EQ(Utf8(info.szPnPId), "USB\\VID_2F7A&PID_0B21&REV_0100&MI_00");  // the next field is intact
 }
 
 TEST_F(EnumerationTest, ReEnumerationKeepsPresentDevicesAndDropsGoneOnes) {

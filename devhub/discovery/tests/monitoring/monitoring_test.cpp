@@ -92,7 +92,7 @@ TEST_F(MonitoringTest, SpeakerphoneArrivalGivesCaptureAndRenderRecords) {
 }
 
 TEST_F(MonitoringTest, UnplugHidesThenRemovesAndReportsOnce) {
-    Start("device mx7700-camera\ndevice webcam\n");
+    Start("device mx7700-camera hid.depth=2\ndevice webcam\n");
     const LONG lCameraParent = Info(explorer, FindDevice(explorer, "vid_2f7a&pid_0b21&mi_00")).lParentId;
     RunSim("unplug webcam");
     EXPECT_EQ(FindDevice(explorer, kWebcam), 0);

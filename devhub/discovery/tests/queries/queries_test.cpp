@@ -16,7 +16,7 @@ class QueriesTest : public ::testing::Test {
 protected:
     // The camera's video and HID functions and the webcam: three devices.
     void SetUp() override {
-        LoadWorld("device mx7700-camera hid.customtype=4\ndevice webcam\n");
+        LoadWorld("device mx7700-camera hid.customtype=4 hid.depth=2\ndevice webcam\n");
         ASSERT_EQ(explorer.Initialize(nullptr, FALSE), S_OK);
     }
     void TearDown() override { explorer.Uninitialize(); }

@@ -62,7 +62,7 @@ TEST_F(ServiceHelperTest, ImageHoldsVersionSizeAndRecordsNewestFirst) {
 }
 
 TEST_F(ServiceHelperTest, RecordFieldsSitAtTheirOffsets) {
-    Start("device mx7700-camera hid.customtype=4\n");
+    Start("device mx7700-camera hid.customtype=4 hid.depth=2\n");
     const void* pImage = Image();
     CDevExplorer& explorer = helper->Explorer();
     const std::vector<LONG> ids = ImageIds(pImage);
