@@ -20,6 +20,7 @@ void CAutoFrontEnd::DialogShown(CDialog& dialog) {
         // device list is read now, right after the start-up checks.
         auto* pMain = dynamic_cast<COrvDiagnosticDlg*>(&dialog);
         IOrvDeviceManager* pManager = pMain != nullptr ? pMain->DeviceManager() : nullptr;
+        m_report.bLibraryBound = pManager != nullptr;
         if (pManager != nullptr) m_report.devices = ListMakerDevices(*pManager);
         ReadButtons(dialog);
     }

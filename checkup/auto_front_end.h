@@ -2,7 +2,9 @@
 // box with OK while noting its text, and closes every dialog the way its OK
 // button would. The main dialog's devices and test buttons are read once its
 // start-up checks are done, and the buttons again whenever a check changes
-// them.
+// them. The tests are not run here yet: each keeps the report's "not
+// available" outcome until it can run unattended and fill in its own
+// TestReport.
 #pragma once
 
 #include "checkup/diagnostic_report.h"

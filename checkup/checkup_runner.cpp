@@ -1,5 +1,6 @@
 #include "checkup/checkup_runner.h"
 
+#include <cstdlib>
 #include <istream>
 #include <ostream>
 
@@ -9,19 +10,44 @@
 #include "checkup/sim_commands.h"
 #include "checkup/window_session.h"
 #include "platform/dialogs/headless_commands.h"
+#include "platform/types/printable.h"
 #include "sim/sim.h"
 
 namespace {
 
+constexpr int kFailed = 1;
 constexpr int kUsageError = 2;
 
-int RunUnattended(CWinApp& app, int argc, char** argv, std::ostream& out) {
+void PrintError(std::ostream& err, const std::string& text) {
+    err << "checkup: " << EscapeUnprintable(text) << '\n';
+    err.flush();
+}
+
+// Output that did not reach its reader is a failure, not a run that went well.
+bool Flushed(std::ostream& out) {
+    out.flush();
+    return !out.fail();
+}
+
+int RunUnattended(CWinApp& app, int argc, char** argv, const CheckupStreams& streams) {
     CAutoFrontEnd frontEnd;
     SetDialogFrontEnd(&frontEnd);
     app.Run(argc, argv);
     SetDialogFrontEnd(nullptr);
-    frontEnd.Report().Print(out);
+    if (!frontEnd.Report().Print(streams.out)) {
+        PrintError(streams.err, "the report could not be written to standard output");
+        return kFailed;
+    }
     return frontEnd.Report().ExitCode();
+}
+
+int RunHeadless(CWinApp& app, int argc, char** argv, const CheckupStreams& streams) {
+    const int nExitCode = RunHeadlessSession(app, argc, argv, streams.in, streams.out);
+    if (!Flushed(streams.out)) {
+        PrintError(streams.err, "the output could not be written to standard output");
+        return kUsageError;
+    }
+    return nExitCode;
 }
 
 int RunApplication(CWinApp& app, int argc, char** argv, const CheckupOptions& options, const CheckupStreams& streams) {
@@ -29,14 +55,40 @@ int RunApplication(CWinApp& app, int argc, char** argv, const CheckupOptions& op
     if (options.action != AppAction::ShowDialog) return app.Run(argc, argv);
     switch (options.mode) {
     case RunMode::Auto:
-        return RunUnattended(app, argc, argv, streams.out);
+        return RunUnattended(app, argc, argv, streams);
     case RunMode::Headless:
-        return RunHeadlessSession(app, argc, argv, streams.in, streams.out);
+        return RunHeadless(app, argc, argv, streams);
     case RunMode::Default:
         break;
     }
     if (std::optional<int> nExitCode = TryRunWindowSession(app, argc, argv)) return *nExitCode;
-    return RunHeadlessSession(app, argc, argv, streams.in, streams.out);
+    return RunHeadless(app, argc, argv, streams);
+}
+
+int PrintHelp(const CheckupStreams& streams) {
+    RegisterSimulationCommands();
+    streams.out << CheckupUsage() << "\nCommands of --headless:\n" << HeadlessCommandHelp();
+    if (!Flushed(streams.out)) {
+        PrintError(streams.err, "the help could not be written to standard output");
+        return kUsageError;
+    }
+    return 0;
+}
+
+// The world comes from --scenario, else from the environment. Either is
+// loaded here, before the first device call, so that a broken one stops the
+// program with its reason instead of leaving it an empty machine.
+bool LoadChosenScenario(const CheckupOptions& options, std::ostream& err) {
+    std::string error;
+    if (!options.scenario.empty()) {
+        if (sim::LoadScenario(options.scenario, &error)) return true;
+        PrintError(err, error);
+        return false;
+    }
+    const char* pszChosen = std::getenv(sim::kScenarioEnvironmentVariable);
+    if (pszChosen == nullptr || *pszChosen == '\0' || sim::LoadScenario(pszChosen, &error)) return true;
+    PrintError(err, error + " (named by " + sim::kScenarioEnvironmentVariable + ")");
+    return false;
 }
 
 }  // namespace
@@ -44,20 +96,11 @@ int RunApplication(CWinApp& app, int argc, char** argv, const CheckupOptions& op
 int RunCheckup(CWinApp& app, int argc, char** argv, const CheckupStreams& streams) {
     const CommandLineParse parse = ParseCheckupCommandLine(argc, argv);
     if (!parse.ok) {
-        streams.err << "checkup: " << parse.error << "\nTry 'checkup --help' for the options.\n";
+        PrintError(streams.err, parse.error);
+        streams.err << "Try 'checkup --help' for the options.\n";
         return kUsageError;
     }
-    if (parse.options.action == AppAction::Help) {
-        RegisterSimulationCommands();
-        streams.out << CheckupUsage() << "\nCommands of --headless:\n" << HeadlessCommandHelp();
-        return 0;
-    }
-    if (!parse.options.scenario.empty()) {
-        std::string error;
-        if (!sim::LoadScenario(parse.options.scenario, &error)) {
-            streams.err << "checkup: " << error << '\n';
-            return kUsageError;
-        }
-    }
+    if (parse.options.action == AppAction::Help) return PrintHelp(streams);
+    if (!LoadChosenScenario(parse.options, streams.err)) return kUsageError;
     return RunApplication(app, argc, argv, parse.options, streams);
 }

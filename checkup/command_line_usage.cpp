@@ -16,7 +16,9 @@ Modes:
                printed on its own line and answered OK. The simulated
                machine's commands are available as "sim <command>" (for
                example "sim sleep", "sim help"). End of input leaves the
-               program as "E&xit" does.
+               program as "E&xit" does. A line longer than 4096 characters
+               is skipped with an error; control characters in what is
+               printed are shown as \xHH.
   --auto       Runs the diagnostic without a person and prints a report of
                "key: value" lines:
                  device: <type> <vid>:<pid> id=<id> "<name>"   (each device of
@@ -25,15 +27,22 @@ Modes:
                  message: <text>                 (each message box)
                  camera-test-button: enabled|disabled
                  speakerphone-test-button: enabled|disabled
-                 camera-test: passed|failed (<reason>)|not-run
-                 speakerphone-test: passed|failed (<reason>)|not-run
+                 camera-test: passed|failed (<why>)|not-run (<why>)
+                 speakerphone-test: passed|failed (<why>)|not-run (<why>)
+                 reason: <why the run did not pass>   (one per problem)
                  result: pass|fail
-               The tests themselves are not yet available and report not-run.
+               "pass" means: the device-manager library was bound, exactly
+               one camera and one speakerphone were found, and both tests
+               ran and passed. The tests are not available in this build
+               yet, so a run reports "fail" with that reason.
 
 Options:
   --scenario NAME|FILE  Load the simulated machine's scenario NAME (from the
                shipped scenario folder) or the scenario file FILE before
-               anything else; on an error checkup prints it and exits with 2.
+               anything else; without it, the one MX7700_SIM_SCENARIO names.
+               A scenario that cannot be loaded (a malformed line, a file
+               that is not a regular file or is too large) is reported
+               with its file name and the reason, and checkup exits with 2.
   --help       Show this text.
 
 Component switches (case does not matter, '/' or '-'):
@@ -43,8 +52,13 @@ Component switches (case does not matter, '/' or '-'):
                Start as a component server: no window, the program keeps
                running its message loop.
 
-Exit status: 0 success (with --auto: everything that could be checked
-passed), 1 a check failed or a device problem was reported, 2 a usage error
-or a scenario that could not be loaded.
+Exit status:
+  0  success; with --auto: the report says "result: pass"
+  1  with --auto: the report says "result: fail", or it could not be
+     written (a message on standard error says so); /RegServer and
+     /UnregServer: the registration could not be changed
+  2  a usage error, a scenario that could not be loaded (from --scenario
+     or MX7700_SIM_SCENARIO), or help or headless output that could not be
+     written
 )";
 }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/types/printable.h"
+
 namespace {
 
 std::string DeviceLine(const MakerDevice& device) {
@@ -9,37 +11,42 @@ std::string DeviceLine(const MakerDevice& device) {
     std::snprintf(szIds, sizeof szIds, "%04x:%04x id=%ld", static_cast<unsigned>(device.nVid & 0xFFFF),
                   static_cast<unsigned>(device.nPid & 0xFFFF), static_cast<long>(device.lDeviceId));
     return std::string("device: ") + DeviceTypeName(device.lDeviceType) + " " + szIds + " \"" +
-           to_utf8(device.strFriendlyName) + "\"";
+           EscapeUnprintable(to_utf8(device.strFriendlyName)) + "\"";
 }
 
 const char* ButtonState(bool bEnabled) { return bEnabled ? "enabled" : "disabled"; }
 
-std::string TestLine(const TestResult& result) {
-    switch (result.outcome) {
+std::string OutcomeText(const TestReport& test) {
+    std::string reason = test.reason.empty() ? "" : " (" + test.reason + ")";
+    switch (test.outcome) {
     case TestOutcome::Passed:
         return "passed";
     case TestOutcome::Failed:
-        return result.reason.empty() ? "failed" : "failed (" + result.reason + ")";
+        return "failed" + reason;
     case TestOutcome::NotRun:
         break;
     }
-    return "not-run";
+    return "not-run" + reason;
+}
+
+void PrintTest(std::ostream& out, const char* pszName, const TestReport& test) {
+    out << pszName << "-test: " << EscapeUnprintable(OutcomeText(test)) << '\n';
+    for (const auto& [key, value] : test.details)
+        out << pszName << "-test-" << EscapeUnprintable(key) << ": " << EscapeUnprintable(value) << '\n';
 }
 
 }  // namespace
 
-bool DiagnosticReport::Passed() const {
-    return bCameraButtonEnabled && bSpeakerphoneButtonEnabled && messages.empty() &&
-           cameraTest.outcome != TestOutcome::Failed && speakerphoneTest.outcome != TestOutcome::Failed;
-}
-
-void DiagnosticReport::Print(std::ostream& out) const {
+bool DiagnosticReport::Print(std::ostream& out) const {
     for (const MakerDevice& device : devices) out << DeviceLine(device) << '\n';
-    for (const wstring16& message : messages) out << "message: " << to_utf8(message) << '\n';
+    for (const wstring16& message : messages) out << "message: " << EscapeUnprintable(to_utf8(message)) << '\n';
     out << "camera-test-button: " << ButtonState(bCameraButtonEnabled) << '\n';
     out << "speakerphone-test-button: " << ButtonState(bSpeakerphoneButtonEnabled) << '\n';
-    out << "camera-test: " << TestLine(cameraTest) << '\n';
-    out << "speakerphone-test: " << TestLine(speakerphoneTest) << '\n';
-    out << "result: " << (Passed() ? "pass" : "fail") << '\n';
+    PrintTest(out, "camera", cameraTest);
+    PrintTest(out, "speakerphone", speakerphoneTest);
+    const std::vector<std::string> reasons = Reasons();
+    for (const std::string& reason : reasons) out << "reason: " << EscapeUnprintable(reason) << '\n';
+    out << "result: " << (reasons.empty() ? "pass" : "fail") << '\n';
     out.flush();
+    return !out.fail();
 }

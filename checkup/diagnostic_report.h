@@ -4,28 +4,46 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "checkup/maker_devices.h"
 
 enum class TestOutcome { NotRun, Passed, Failed };
 
-struct TestResult {
+// What one test contributes to the report. A test that runs unattended
+// fills in its outcome, the reason when it did not pass, and any lines of
+// its own, which are printed under its outcome as "<test>-test-<key>: <value>".
+struct TestReport {
     TestOutcome outcome = TestOutcome::NotRun;
-    std::string reason;  // why it failed
+    std::string reason;  // why it failed or did not run
+    std::vector<std::pair<std::string, std::string>> details;
 };
 
+// The reason of a test that this build cannot run.
+inline constexpr const char* kTestNotAvailable = "not available in this build";
+
 struct DiagnosticReport {
+    bool bLibraryBound = false;
     std::vector<MakerDevice> devices;
     std::vector<wstring16> messages;  // message-box texts, in order
     bool bCameraButtonEnabled = false;
     bool bSpeakerphoneButtonEnabled = false;
-    TestResult cameraTest;
-    TestResult speakerphoneTest;
+    TestReport cameraTest{TestOutcome::NotRun, kTestNotAvailable, {}};
+    TestReport speakerphoneTest{TestOutcome::NotRun, kTestNotAvailable, {}};
 
-    // Everything that could be checked passed: both tests available, no
-    // message, and no test that ran failed.
-    bool Passed() const;
+    // Why the run did not pass, one reason per area (library, camera,
+    // speakerphone), in that order; empty when it passed. It passes only
+    // when the library was bound, exactly one camera and one speakerphone
+    // (its microphone and its loudspeaker) were listed, and both tests ran
+    // and passed.
+    std::vector<std::string> Reasons() const;
+    bool Passed() const { return Reasons().empty(); }
+    // 0 when it passed, 1 otherwise.
     int ExitCode() const { return Passed() ? 0 : 1; }
-    void Print(std::ostream& out) const;
+
+    // Devices, messages, buttons, each test with its lines, the reasons and
+    // last "result: pass|fail". Text from the devices is shown escaped.
+    // Returns false when the report could not be written whole.
+    bool Print(std::ostream& out) const;
 };

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <sstream>
 
 #include "checkup/checkup_strings.h"
@@ -12,6 +13,7 @@
 #include "checkup/tests/test_devices.h"
 #include "testing/watchdog.h"
 #include "platform/loader/loader.h"
+#include "sim/sim.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -23,13 +25,15 @@ protected:
     void SetUp() override { fake = &LoadFakeDevhub(); }
     void TearDown() override { fake->Reset(); }
 
-    int Run(std::vector<std::string> args, const std::string& input = "") {
+    int Run(std::vector<std::string> args, const std::string& input = "") { return RunTo(out, std::move(args), input); }
+
+    int RunTo(std::ostream& output, std::vector<std::string> args, const std::string& input = "") {
         args.insert(args.begin(), "checkup");
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
         std::istringstream in(input);
-        return RunCheckup(app, static_cast<int>(args.size()), argv.data(), {in, out, err});
+        return RunCheckup(app, static_cast<int>(args.size()), argv.data(), {in, output, err});
     }
 
     COrvDiagnosticApp app;
@@ -70,7 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageErrorCase{"AutoAndHeadless", {"--auto", "--headless"}, "cannot be combined"},
                       UsageErrorCase{"ScenarioWithoutName", {"--auto", "--scenario"}, "--scenario needs"},
                       UsageErrorCase{"ScenarioThatDoesNotExist",
-                                     {"--auto", "--scenario", "/nonexistent/none.scenario"}, "none.scenario"}),
+                                     {"--auto", "--scenario", "/nonexistent/none.scenario"},
+                                     "checkup: /nonexistent/none.scenario: cannot be read: No such file or directory\n"},
+                      UsageErrorCase{"ScenarioThatIsAFolder",
+                                     {"--headless", "--scenario", "/tmp/"},
+                                     "checkup: /tmp/: not a regular file (a folder)\n"},
+                      UsageErrorCase{"EscapeSequenceInAnOption", {"--\x1b]0;owned\x07"},
+                                     "checkup: unknown option '--\\x1B]0;owned\\x07'\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct AutoCase {
@@ -89,55 +99,66 @@ TEST_P(AutoReportTest, PrintsTheReportAndExitsByItsVerdict) {
     EXPECT_EQ(out.str(), GetParam().report);
 }
 
+constexpr const char* kTestsNotAvailable =
+    "camera-test: not-run (not available in this build)\n"
+    "speakerphone-test: not-run (not available in this build)\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, AutoReportTest,
     ::testing::Values(
-        AutoCase{"AllPresent",
+        AutoCase{"AllPresentButTheTestsAreNotAvailable",
                  {Hid(9), Speaker(3), Camera(4, kCameraPid, kOtherVendorId), Microphone(2), Camera(1)},
-                 "device: camera 2f7a:0b21 id=1 \"MX7700 Camera\"\n"
-                 "device: microphone 2f7a:0b22 id=2 \"MX7700 Microphone\"\n"
-                 "device: speaker 2f7a:0b22 id=3 \"MX7700 Speaker\"\n"
-                 "device: hid 2f7a:0b23 id=9 \"MX7700 Controls\"\n"
-                 "camera-test-button: enabled\n"
-                 "speakerphone-test-button: enabled\n"
-                 "camera-test: not-run\n"
-                 "speakerphone-test: not-run\n"
-                 "result: pass\n",
-                 0},
+                 std::string("device: camera 2f7a:0b21 id=1 \"MX7700 Camera\"\n"
+                             "device: microphone 2f7a:0b22 id=2 \"MX7700 Microphone\"\n"
+                             "device: speaker 2f7a:0b22 id=3 \"MX7700 Speaker\"\n"
+                             "device: hid 2f7a:0b23 id=9 \"MX7700 Controls\"\n"
+                             "camera-test-button: enabled\n"
+                             "speakerphone-test-button: enabled\n") +
+                     kTestsNotAvailable +
+                     "reason: camera test not run: not available in this build\n"
+                     "reason: speakerphone test not run: not available in this build\n"
+                     "result: fail\n",
+                 1},
         AutoCase{"NoDevice",
                  {},
-                 "camera-test-button: disabled\n"
-                 "speakerphone-test-button: disabled\n"
-                 "camera-test: not-run\n"
-                 "speakerphone-test: not-run\n"
-                 "result: fail\n",
+                 std::string("camera-test-button: disabled\n"
+                             "speakerphone-test-button: disabled\n") +
+                     kTestsNotAvailable +
+                     "reason: no camera found\n"
+                     "reason: no speakerphone found\n"
+                     "result: fail\n",
                  1},
-        AutoCase{"TwoCameras",
+        // The dialog takes the camera of the first product ID and enables
+        // its test; the report still counts three cameras.
+        AutoCase{"ThreeCameras",
                  {Camera(1), Camera(5, kCameraPidAlt), Camera(6, kCameraPidAlt), Microphone(2), Speaker(3)},
-                 "device: camera 2f7a:0b21 id=1 \"MX7700 Camera\"\n"
-                 "device: camera 2f7a:0b24 id=5 \"MX7700 Camera\"\n"
-                 "device: camera 2f7a:0b24 id=6 \"MX7700 Camera\"\n"
-                 "device: microphone 2f7a:0b22 id=2 \"MX7700 Microphone\"\n"
-                 "device: speaker 2f7a:0b22 id=3 \"MX7700 Speaker\"\n"
-                 "camera-test-button: enabled\n"
-                 "speakerphone-test-button: enabled\n"
-                 "camera-test: not-run\n"
-                 "speakerphone-test: not-run\n"
-                 "result: pass\n",
-                 0},
+                 std::string("device: camera 2f7a:0b21 id=1 \"MX7700 Camera\"\n"
+                             "device: camera 2f7a:0b24 id=5 \"MX7700 Camera\"\n"
+                             "device: camera 2f7a:0b24 id=6 \"MX7700 Camera\"\n"
+                             "device: microphone 2f7a:0b22 id=2 \"MX7700 Microphone\"\n"
+                             "device: speaker 2f7a:0b22 id=3 \"MX7700 Speaker\"\n"
+                             "camera-test-button: enabled\n"
+                             "speakerphone-test-button: enabled\n") +
+                     kTestsNotAvailable +
+                     "reason: 3 cameras found (connect one at a time)\n"
+                     "reason: speakerphone test not run: not available in this build\n"
+                     "result: fail\n",
+                 1},
         AutoCase{"TwoSpeakerphones",
                  {Camera(1), Microphone(2), Speaker(3), Microphone(4), Speaker(5)},
-                 "device: camera 2f7a:0b21 id=1 \"MX7700 Camera\"\n"
-                 "device: microphone 2f7a:0b22 id=2 \"MX7700 Microphone\"\n"
-                 "device: microphone 2f7a:0b22 id=4 \"MX7700 Microphone\"\n"
-                 "device: speaker 2f7a:0b22 id=3 \"MX7700 Speaker\"\n"
-                 "device: speaker 2f7a:0b22 id=5 \"MX7700 Speaker\"\n"
-                 "message: The Diagnostic tool has detected more than 1 device. Please connect one device at a time.\n"
-                 "camera-test-button: enabled\n"
-                 "speakerphone-test-button: disabled\n"
-                 "camera-test: not-run\n"
-                 "speakerphone-test: not-run\n"
-                 "result: fail\n",
+                 std::string("device: camera 2f7a:0b21 id=1 \"MX7700 Camera\"\n"
+                             "device: microphone 2f7a:0b22 id=2 \"MX7700 Microphone\"\n"
+                             "device: microphone 2f7a:0b22 id=4 \"MX7700 Microphone\"\n"
+                             "device: speaker 2f7a:0b22 id=3 \"MX7700 Speaker\"\n"
+                             "device: speaker 2f7a:0b22 id=5 \"MX7700 Speaker\"\n"
+                             "message: The Diagnostic tool has detected more than 1 device. Please connect one "
+                             "device at a time.\n"
+                             "camera-test-button: enabled\n"
+                             "speakerphone-test-button: disabled\n") +
+                     kTestsNotAvailable +
+                     "reason: camera test not run: not available in this build\n"
+                     "reason: 2 speakerphones found (connect one at a time)\n"
+                     "result: fail\n",
                  1}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -147,11 +168,89 @@ TEST_F(CheckupRunnerTest, AutoWithoutTheLibraryReportsTheMissingComponents) {
     EXPECT_EQ(out.str(), "message: " + to_utf8(kMsgComponentsMissing) +
                              "\n"
                              "camera-test-button: disabled\n"
-                             "speakerphone-test-button: disabled\n"
-                             "camera-test: not-run\n"
-                             "speakerphone-test: not-run\n"
+                             "speakerphone-test-button: disabled\n" +
+                             kTestsNotAvailable +
+                             "reason: the device-manager library could not be bound\n"
                              "result: fail\n");
 }
+
+// A scenario named by the environment is loaded before the program starts,
+// like one of the command line, which wins over it.
+struct EnvironmentScenarioCase {
+    const char* name;
+    const char* environment;
+    std::vector<std::string> args;
+    int nExitCode;
+    const char* errorText;
+};
+void PrintTo(const EnvironmentScenarioCase& value, std::ostream* out) { *out << value.name; }
+
+class EnvironmentScenarioTest : public CheckupRunnerTest,
+                                public ::testing::WithParamInterface<EnvironmentScenarioCase> {
+protected:
+    void TearDown() override {
+        unsetenv(sim::kScenarioEnvironmentVariable);
+        CheckupRunnerTest::TearDown();
+    }
+};
+
+TEST_P(EnvironmentScenarioTest, BrokenScenarioStopsTheProgramWithItsReason) {
+    setenv(sim::kScenarioEnvironmentVariable, GetParam().environment, 1);
+    EXPECT_EQ(Run(GetParam().args), GetParam().nExitCode);
+    EXPECT_EQ(err.str(), GetParam().errorText);
+    if (GetParam().nExitCode == 2) {
+        EXPECT_EQ(out.str(), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EnvironmentScenarioTest,
+    ::testing::Values(
+        EnvironmentScenarioCase{"MissingFileWithAuto", "/nonexistent/none.scenario", {"--auto"}, 2,
+                                "checkup: /nonexistent/none.scenario: cannot be read: No such file or directory "
+                                "(named by MX7700_SIM_SCENARIO)\n"},
+        EnvironmentScenarioCase{"UnknownNameWithHeadless", "no-such-world", {"--headless"}, 2,
+                                "checkup: " SIM_SCENARIO_DIR "/no-such-world.scenario: cannot be read: No such file or "
+                                "directory (named by MX7700_SIM_SCENARIO)\n"},
+        EnvironmentScenarioCase{"CommandLineWins", "/nonexistent/none.scenario", {"--scenario", "default", "--auto"}, 1,
+                                ""},
+        EnvironmentScenarioCase{"GoodName", "two-cameras", {"--auto"}, 1, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Output that never arrives (a full disk, a closed pipe) is not a success.
+class FullDevice : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+struct LostOutputCase {
+    const char* name;
+    std::vector<std::string> args;
+    int nExitCode;
+    const char* errorText;
+};
+void PrintTo(const LostOutputCase& value, std::ostream* out) { *out << value.name; }
+
+class LostOutputTest : public CheckupRunnerTest, public ::testing::WithParamInterface<LostOutputCase> {};
+
+TEST_P(LostOutputTest, FailsAndSaysSoOnStandardError) {
+    AddSilently(*fake, Camera(1));
+    AddSilently(*fake, Microphone(2));
+    AddSilently(*fake, Speaker(3));
+    FullDevice full;
+    std::ostream lost(&full);
+    EXPECT_EQ(RunTo(lost, GetParam().args, "show\n"), GetParam().nExitCode);
+    EXPECT_EQ(err.str(), GetParam().errorText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LostOutputTest,
+    ::testing::Values(
+        LostOutputCase{"Help", {"--help"}, 2, "checkup: the help could not be written to standard output\n"},
+        LostOutputCase{"Report", {"--auto"}, 1, "checkup: the report could not be written to standard output\n"},
+        LostOutputCase{"Headless", {"--headless"}, 2, "checkup: the output could not be written to standard output\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CheckupRunnerTest, HeadlessRunsCommandsAndEndsWithTheInput) {
     AddSilently(*fake, Camera(1));

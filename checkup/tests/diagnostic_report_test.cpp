@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "checkup/checkup_strings.h"
@@ -19,34 +20,58 @@ std::string Printed(const DiagnosticReport& report) {
     return out.str();
 }
 
+const MakerDevice kCamera{DT_VIDEO, 1, 0x2F7A, 0x0B21, u"MX7700 Camera"};
+const MakerDevice kCameraAlt{DT_VIDEO, 5, 0x2F7A, 0x0B24, u"MX7700 Camera"};
+const MakerDevice kMicrophone{DT_MICROPHONE, 2, 0x2F7A, 0x0B22, u"MX7700 Microphone"};
+const MakerDevice kSpeaker{DT_SPEAKER, 3, 0x2F7A, 0x0B22, u"MX7700 Speaker"};
+const MakerDevice kControls{DT_HID, 9, 0x2F7A, 0x0B23, u"MX7700 Controls"};
+
+// Bound, one of each device, both tests passed.
 DiagnosticReport AllGood() {
     DiagnosticReport report;
+    report.bLibraryBound = true;
+    report.devices = {kCamera, kMicrophone, kSpeaker, kControls};
     report.bCameraButtonEnabled = true;
     report.bSpeakerphoneButtonEnabled = true;
+    report.cameraTest = {TestOutcome::Passed, "", {}};
+    report.speakerphoneTest = {TestOutcome::Passed, "", {}};
     return report;
 }
 
-TEST(DiagnosticReportTest, PrintsDevicesMessagesButtonsTestsAndVerdict) {
+TEST(DiagnosticReportTest, PrintsDevicesMessagesButtonsTestsReasonsAndVerdict) {
     DiagnosticReport report;
+    report.bLibraryBound = true;
     report.devices = {{DT_VIDEO, 3, 0x2F7A, 0x0B21, u"MX7700 Camera"}, {DT_HID, 12, 0x2F7A, 0x0B23, u"Bedienfeld \u00e4"}};
     report.messages = {kMsgMoreThanOneDevice};
     report.bCameraButtonEnabled = true;
-    report.speakerphoneTest = {TestOutcome::Failed, "no echo"};
+    report.cameraTest = {TestOutcome::Passed, "", {{"pan", "left and right"}, {"zoom", "1x to 4x"}}};
+    report.speakerphoneTest = {TestOutcome::Failed, "no echo", {}};
     EXPECT_EQ(Printed(report),
               "device: camera 2f7a:0b21 id=3 \"MX7700 Camera\"\n"
               "device: hid 2f7a:0b23 id=12 \"Bedienfeld \xC3\xA4\"\n"
               "message: The Diagnostic tool has detected more than 1 device. Please connect one device at a time.\n"
               "camera-test-button: enabled\n"
               "speakerphone-test-button: disabled\n"
-              "camera-test: not-run\n"
+              "camera-test: passed\n"
+              "camera-test-pan: left and right\n"
+              "camera-test-zoom: 1x to 4x\n"
               "speakerphone-test: failed (no echo)\n"
+              "reason: no speakerphone found\n"
               "result: fail\n");
+}
+
+// A device's name comes from its driver's registry key: it reaches the
+// terminal escaped.
+TEST(DiagnosticReportTest, DeviceNamesAreShownEscaped) {
+    DiagnosticReport report = AllGood();
+    report.devices = {{DT_VIDEO, 1, 0x2F7A, 0x0B21, u"Cam\x1b]0;owned\x07"}};
+    EXPECT_NE(Printed(report).find("device: camera 2f7a:0b21 id=1 \"Cam\\x1B]0;owned\\x07\"\n"), std::string::npos);
 }
 
 struct VerdictCase {
     const char* name;
     DiagnosticReport report;
-    bool bPassed;
+    std::vector<std::string> reasons;
 };
 void PrintTo(const VerdictCase& value, std::ostream* out) { *out << value.name; }
 
@@ -58,24 +83,54 @@ DiagnosticReport With(void (*change)(DiagnosticReport&)) {
 
 class DiagnosticVerdictTest : public ::testing::TestWithParam<VerdictCase> {};
 
-TEST_P(DiagnosticVerdictTest, PassesOnlyWhenEverythingCheckablePassed) {
-    EXPECT_EQ(GetParam().report.Passed(), GetParam().bPassed);
-    EXPECT_EQ(GetParam().report.ExitCode(), GetParam().bPassed ? 0 : 1);
-    EXPECT_NE(Printed(GetParam().report).find(GetParam().bPassed ? "result: pass\n" : "result: fail\n"),
-              std::string::npos);
+TEST_P(DiagnosticVerdictTest, PassesOnlyWhenBoundWithOneOfEachAndBothTestsPassed) {
+    const DiagnosticReport& report = GetParam().report;
+    const bool bPassed = GetParam().reasons.empty();
+    EXPECT_EQ(report.Reasons(), GetParam().reasons);
+    EXPECT_EQ(report.Passed(), bPassed);
+    EXPECT_EQ(report.ExitCode(), bPassed ? 0 : 1);
+    std::string tail;
+    for (const std::string& reason : GetParam().reasons) tail += "reason: " + reason + "\n";
+    tail += bPassed ? "result: pass\n" : "result: fail\n";
+    const std::string printed = Printed(report);
+    EXPECT_EQ(printed.substr(printed.size() - std::min(printed.size(), tail.size())), tail);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DiagnosticVerdictTest,
     ::testing::Values(
-        VerdictCase{"BothButtonsTestsNotRun", AllGood(), true},
-        VerdictCase{"TestsPassed", With([](DiagnosticReport& r) { r.cameraTest.outcome = TestOutcome::Passed; }), true},
-        VerdictCase{"CameraButtonOff", With([](DiagnosticReport& r) { r.bCameraButtonEnabled = false; }), false},
-        VerdictCase{"SpeakerphoneButtonOff", With([](DiagnosticReport& r) { r.bSpeakerphoneButtonEnabled = false; }),
-                    false},
-        VerdictCase{"AMessage", With([](DiagnosticReport& r) { r.messages.push_back(u"x"); }), false},
-        VerdictCase{"ATestFailed", With([](DiagnosticReport& r) { r.cameraTest.outcome = TestOutcome::Failed; }),
-                    false}),
+        VerdictCase{"EverythingPassed", AllGood(), {}},
+        VerdictCase{"SecondCameraProductId",
+                    With([](DiagnosticReport& r) { r.devices[0] = kCameraAlt; }), {}},
+        VerdictCase{"AMessageAloneDoesNotFail", With([](DiagnosticReport& r) { r.messages.push_back(u"x"); }), {}},
+        VerdictCase{"LibraryNotBound", With([](DiagnosticReport& r) { r.bLibraryBound = false; }),
+                    {"the device-manager library could not be bound"}},
+        VerdictCase{"TestsNotRun",
+                    With([](DiagnosticReport& r) {
+                        r.cameraTest = {};
+                        r.speakerphoneTest = {TestOutcome::NotRun, kTestNotAvailable, {}};
+                    }),
+                    {"camera test not run", "speakerphone test not run: not available in this build"}},
+        VerdictCase{"CameraTestFailed",
+                    With([](DiagnosticReport& r) { r.cameraTest = {TestOutcome::Failed, "no picture", {}}; }),
+                    {"camera test failed: no picture"}},
+        VerdictCase{"NoCamera", With([](DiagnosticReport& r) { r.devices.erase(r.devices.begin()); }),
+                    {"no camera found"}},
+        VerdictCase{"OneCameraOfEachProductId", With([](DiagnosticReport& r) { r.devices.push_back(kCameraAlt); }),
+                    {"2 cameras found (connect one at a time)"}},
+        VerdictCase{"NoSpeakerphone",
+                    With([](DiagnosticReport& r) { r.devices = {kCamera, kControls}; }), {"no speakerphone found"}},
+        VerdictCase{"MicrophoneWithoutLoudspeaker",
+                    With([](DiagnosticReport& r) { r.devices = {kCamera, kMicrophone}; }),
+                    {"speakerphone incomplete: 1 microphone and 0 loudspeakers found"}},
+        VerdictCase{"TwoSpeakerphones",
+                    With([](DiagnosticReport& r) {
+                        r.devices.push_back(kMicrophone);
+                        r.devices.push_back(kSpeaker);
+                    }),
+                    {"2 speakerphones found (connect one at a time)"}},
+        VerdictCase{"NothingAtAll", With([](DiagnosticReport& r) { r.devices.clear(); }),
+                    {"no camera found", "no speakerphone found"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MakerDevicesTest, ListsTheMakersDevicesByClassWithNames) {

@@ -22,7 +22,10 @@ bool WriteAll(int fd, std::string_view bytes) {
 }  // namespace
 
 bool AppendToLogFile(const std::string& path, std::string_view bytes) {
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    // Without O_NONBLOCK a named pipe planted under the log's name would hold
+    // the open, and with it the caller's thread, until someone reads it.
+    const int fd =
+        open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0) return false;
     const bool ok = IsOwnPlainFile(fd) && WriteAll(fd, bytes);
     close(fd);

@@ -9,5 +9,6 @@
 // Appends the bytes in one write to the file at path, creating it with mode
 // 0600. Refuses symbolic links, files of other owners, hard-linked files and
 // anything that is not a regular file, so a link planted in a shared folder
-// cannot redirect the log. Returns false when nothing was written.
+// cannot redirect the log, nor a named pipe hold the caller. Never blocks on
+// the open. Returns false when nothing was written.
 bool AppendToLogFile(const std::string& path, std::string_view bytes);

@@ -4,11 +4,13 @@
 // closes.
 #include "platform/dialogs/headless_front_end.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 
 #include "platform/dialogs/dialog_script.h"
 #include "platform/dialogs/headless_commands.h"
+#include "platform/types/printable.h"
 
 namespace {
 
@@ -117,13 +119,18 @@ void HeadlessFrontEnd::OnKick() {
     if (m_waiting) {
         return;  // the end of the wait kicks again
     }
-    if (std::optional<std::string> line = m_input->Next()) {
+    if (std::optional<HeadlessLine> line = m_input->Next()) {
         // Posted before running the line: if it opens a dialog, the next
         // line runs inside that dialog's loop.
         if (m_input->HasLine() || m_input->Exhausted()) {
             PostKick();
         }
-        Execute(*line);
+        if (line->too_long) {
+            Print("error: line " + std::to_string(line->number) + " is longer than " +
+                  std::to_string(kMaxHeadlessLineChars) + " characters; skipped");
+        } else {
+            Execute(line->text);
+        }
     } else if (m_input->Exhausted()) {
         m_input_ended = true;
         CloseNextDialog();
@@ -206,13 +213,17 @@ bool HeadlessFrontEnd::Wait(const std::string& args, std::string* error) {
     return true;
 }
 
+// Every line is shown escaped: commands echo what was typed or read from
+// files, and none of it may steer the terminal.
 void HeadlessFrontEnd::Print(const std::string& text) {
     if (text.empty()) {
         return;
     }
-    m_out << text;
-    if (text.back() != '\n') {
-        m_out << '\n';
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        m_out << EscapeUnprintable(std::string_view(text).substr(start, end - start)) << '\n';
+        start = end + 1;
     }
     m_out.flush();
 }

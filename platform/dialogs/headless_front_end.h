@@ -3,7 +3,8 @@
 // `checkup --headless` and for tests. Lines are read on a thread of their
 // own and run one at a time on the user-interface thread, inside whichever
 // modal loop is running, so a command can open a dialog and the next one acts
-// on it. Message boxes are printed verbatim and answered OK at once.
+// on it. Message boxes are printed and answered OK at once. Everything printed
+// shows control characters as \xHH, since much of it echoes the input.
 #pragma once
 
 #include <memory>

@@ -1,28 +1,58 @@
 // The reader thread of the headless front end.
 #include "platform/dialogs/headless_input.h"
 
+#include <condition_variable>
 #include <deque>
 #include <iostream>
+#include <limits>
 #include <mutex>
+#include <vector>
 
 // Shared with the reader thread, which may outlive the front end.
 struct HeadlessInput::Shared {
     std::mutex mutex;
-    std::deque<std::string> lines;
+    std::condition_variable room;  // a line was taken, or reading was stopped
+    std::deque<HeadlessLine> lines;
     bool ended = false;
+    bool stopped = false;
     std::function<void()> wake;
 };
 
 namespace {
 
+// Reads one line into *line; false at the end of the input. A line too long
+// for the buffer is passed over up to its end and marked.
+bool ReadLine(std::istream& in, std::vector<char>& buffer, HeadlessLine* line) {
+    in.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    const auto extracted = static_cast<size_t>(in.gcount());
+    if (in.bad() || (extracted == 0 && in.eof())) return false;
+    if (in.fail() && !in.eof()) {
+        in.clear();
+        in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+        line->too_long = true;
+        return true;
+    }
+    // Without eof the line end was taken too.
+    line->text.assign(buffer.data(), in.eof() ? extracted : extracted - 1);
+    if (!line->text.empty() && line->text.back() == '\r') line->text.pop_back();
+    if (line->text.size() > kMaxHeadlessLineChars) {
+        line->text.clear();
+        line->too_long = true;
+    }
+    return true;
+}
+
 void ReadLines(std::istream& in, const std::shared_ptr<HeadlessInput::Shared>& shared) {
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
+    // Room for the longest line, a CR before its end, and the terminator.
+    std::vector<char> buffer(kMaxHeadlessLineChars + 2);
+    for (size_t number = 1;; ++number) {
+        HeadlessLine line;
+        line.number = number;
+        if (!ReadLine(in, buffer, &line)) break;
         {
-            std::lock_guard lock(shared->mutex);
+            std::unique_lock lock(shared->mutex);
+            shared->room.wait(lock, [&] { return shared->stopped || shared->lines.size() < kMaxQueuedHeadlessLines; });
+            if (shared->stopped) return;
             shared->lines.push_back(std::move(line));
         }
         shared->wake();
@@ -47,7 +77,9 @@ HeadlessInput::~HeadlessInput() {
     {
         std::lock_guard lock(m_shared->mutex);
         ended = m_shared->ended;
+        m_shared->stopped = true;
     }
+    m_shared->room.notify_all();
     if (ended || !m_may_block) {
         m_reader.join();
     } else {
@@ -55,13 +87,17 @@ HeadlessInput::~HeadlessInput() {
     }
 }
 
-std::optional<std::string> HeadlessInput::Next() {
-    std::lock_guard lock(m_shared->mutex);
-    if (m_shared->lines.empty()) {
-        return std::nullopt;
+std::optional<HeadlessLine> HeadlessInput::Next() {
+    std::optional<HeadlessLine> line;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        if (m_shared->lines.empty()) {
+            return std::nullopt;
+        }
+        line = std::move(m_shared->lines.front());
+        m_shared->lines.pop_front();
     }
-    std::string line = std::move(m_shared->lines.front());
-    m_shared->lines.pop_front();
+    m_shared->room.notify_all();
     return line;
 }
 

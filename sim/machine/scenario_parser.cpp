@@ -1,11 +1,12 @@
 #include "sim/machine/scenario_parser.h"
 
 #include <cctype>
-#include <fstream>
 #include <set>
 #include <sstream>
 
+#include "platform/types/printable.h"
 #include "sim/machine/device_models.h"
+#include "sim/machine/regular_file.h"
 #include "sim/machine/scenario_settings.h"
 
 namespace sim {
@@ -99,11 +100,14 @@ bool ParseScenario(std::string_view text, const std::string& file, Scenario* sce
         std::string problem;
         ScenarioDevice device;
         device.line = number;
-        if (SplitWords(line, &words, &problem) && !words.empty()) problem = ParseLine(words, &device);
+        if (line.size() > kMaxScenarioLineChars)
+            problem = "line longer than " + std::to_string(kMaxScenarioLineChars) + " characters";
+        else if (SplitWords(line, &words, &problem) && !words.empty())
+            problem = ParseLine(words, &device);
         if (problem.empty() && !device.name.empty() && !taken.insert(device.name).second)
             problem = "device name \"" + device.name + "\" is already used";
         if (!problem.empty()) {
-            *error = file + ":" + std::to_string(number) + ": " + problem;
+            *error = EscapeUnprintable(file + ":" + std::to_string(number) + ": " + problem);
             return false;
         }
         if (!words.empty()) parsed.devices.push_back(std::move(device));
@@ -114,14 +118,13 @@ bool ParseScenario(std::string_view text, const std::string& file, Scenario* sce
 }
 
 bool ReadScenarioFile(const std::string& path, Scenario* scenario, std::string* error) {
-    std::ifstream file(path);
-    if (!file) {
-        *error = path + ": cannot be read";
+    std::string text;
+    std::string problem;
+    if (!ReadRegularFile(path, kMaxScenarioBytes, &text, &problem)) {
+        *error = EscapeUnprintable(path + ": " + problem);
         return false;
     }
-    std::stringstream text;
-    text << file.rdbuf();
-    return ParseScenario(text.str(), path, scenario, error);
+    return ParseScenario(text, path, scenario, error);
 }
 
 }  // namespace sim

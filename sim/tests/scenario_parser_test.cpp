@@ -92,6 +92,8 @@ TEST(ScenarioParser, MalformedLinesNameFileLineAndProblem) {
         {"device mx7700-camera pid=0B24 pid=0B21", "w.scenario:1: setting \"pid\" is given twice"},
         {"device mx7700-camera \"friendly=Board", "w.scenario:1: unterminated quote"},
         {"device webcam name=cam\n\ndevice keyboard name=cam", "w.scenario:3: device name \"cam\" is already used"},
+        {"device \x1b]0;owned\x07", "w.scenario:1: unknown device model \"\\x1B]0;owned\\x07\""},
+        {"device mx7700-camera\x9b", "w.scenario:1: unknown device model \"mx7700-camera\\x9B\""},
     };
     for (const Case& c : cases) {
         Scenario scenario;
@@ -101,6 +103,19 @@ TEST(ScenarioParser, MalformedLinesNameFileLineAndProblem) {
         EXPECT_EQ(error, c.error) << c.text;
         EXPECT_EQ(scenario.source, "untouched") << c.text;
     }
+}
+
+// A line may be as long as the limit, not longer; the error comes before
+// any word of it is looked at.
+TEST(ScenarioParser, LongLinesAreRefusedWithTheirPlace) {
+    const std::string longest = "device webcam \"friendly=" +
+                                std::string(sim::kMaxScenarioLineChars - 25, 'x') + "\"";
+    ASSERT_EQ(longest.size(), sim::kMaxScenarioLineChars);
+    Scenario scenario;
+    std::string error;
+    EXPECT_TRUE(ParseScenario(longest, "w.scenario", &scenario, &error)) << error;
+    EXPECT_FALSE(ParseScenario("# fine\n" + longest + "x\ndevice toaster", "w.scenario", &scenario, &error));
+    EXPECT_EQ(error, "w.scenario:2: line longer than " + std::to_string(sim::kMaxScenarioLineChars) + " characters");
 }
 
 // Every scenario that ships must load.

@@ -122,7 +122,7 @@ TEST(ScenarioWorld, LoadScenarioRefusesABrokenFileAndKeepsTheWorld) {
     UseWorld("device mx7700-camera");
     std::string error;
     EXPECT_FALSE(sim::machine().LoadScenario("/nonexistent/world.scenario", &error));
-    EXPECT_EQ(error, "/nonexistent/world.scenario: cannot be read");
+    EXPECT_EQ(error, "/nonexistent/world.scenario: cannot be read: No such file or directory");
     EXPECT_EQ(Labels(KSCATEGORY_CAPTURE), std::vector<std::string>{"0b21/capture"});
 }
 

@@ -156,6 +156,26 @@ TEST(HeadlessFrontEnd, AddedCommandsRunAndTheirFailuresPrintAsErrors) {
     EXPECT_THAT(help, HasSubstr("\n  fail                 always fails\n"));
 }
 
+// What a script types comes back in error lines; a line of it must not be
+// able to steer the terminal, nor one endless line fill the memory.
+TEST(HeadlessFrontEnd, InputIsShownEscapedAndOverlongLinesAreSkipped) {
+    RegisterHeadlessCommand("echo", "echo <text>          print the text", [](const std::string& args, std::string* out) {
+        *out = args;
+        return true;
+    });
+    const std::string longest(kMaxHeadlessLineChars, 'x');
+    MainDialog main;
+    EXPECT_THAT(RunScript(main, "\x1b]0;owned\x07 now\n"
+                                "echo \x1b[2J\xc2\x9b" "1m caf\xc3\xa9\n" +
+                                    longest + "\r\n" + longest + "y\n" + longest + "y\r\n"
+                                "echo still reading\n"),
+                ElementsAre("error: unknown command \"\\x1B]0;owned\\x07\" (try help)",
+                            "\\x1B[2J\\xC2\\x9B1m caf\xc3\xa9",
+                            "error: unknown command \"" + longest + "\" (try help)",
+                            "error: line 4 is longer than 4096 characters; skipped",
+                            "error: line 5 is longer than 4096 characters; skipped", "still reading"));
+}
+
 TEST(HeadlessFrontEnd, DialogCommandsWithoutADialogSaySo) {
     std::istringstream in;
     std::ostringstream out;

@@ -1,5 +1,6 @@
 // The debug log: which file it writes, what a record looks like, and that a
 // link or foreign file planted where the log goes is never written through.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "devhub/support/debug_log.h"
 #include "devhub/support/tests/debug_log/log_folder_fixture.h"
 #include "platform/registry/registry.h"
+#include "testing/watchdog.h"
 
 namespace {
 
@@ -149,6 +151,27 @@ TEST_F(DebugLogTest, PlantedHardLinkIsNotWrittenThrough) {
     ASSERT_EQ(link(target.c_str(), (m_root + "/" + kTempLog).c_str()), 0);
     DH_LOG(u"must not reach the target");
     EXPECT_EQ(ReadFile(target), "");
+}
+
+// Anyone can create a named pipe in the temporary folder under the log's
+// name. Opening it for writing would wait for a reader forever, on whatever
+// thread logs; instead the record is lost, whether or not a reader is there.
+TEST_F(DebugLogTest, PlantedNamedPipeNeitherHoldsTheCallerNorGetsTheRecord) {
+    const std::string pipe = m_root + "/" + kTempLog;
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const bool bReaderWaiting : {false, true}) {
+        const int reader = bReaderWaiting ? open(pipe.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        {
+            Watchdog watchdog(std::chrono::seconds(10), "logging into a named pipe");
+            DH_LOG(u"must not reach the pipe");
+        }
+        if (reader >= 0) {
+            char byte = 0;
+            EXPECT_LE(read(reader, &byte, 1), 0) << "reader waiting: " << bReaderWaiting;
+            close(reader);
+        }
+    }
+    EXPECT_TRUE(FilesUnderRoot().empty());
 }
 
 }  // namespace

@@ -1,0 +1,109 @@
+// Scenario files named from outside: only a regular file of bounded size is
+// read. Anything else is refused at once with the file name and the reason,
+// through the API and the "scenario" command alike, and the world stays.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "sim/machine/scenario_parser.h"
+#include "sim/sim.h"
+#include "testing/watchdog.h"
+
+namespace {
+
+class ScenarioFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char root[] = "/tmp/sim-scenario-file-XXXXXX";
+        ASSERT_NE(mkdtemp(root), nullptr);
+        m_root = root;
+        std::string error;
+        ASSERT_TRUE(sim::LoadScenario(Write("world.scenario", "device webcam\n"), &error)) << error;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+    }
+
+    std::string Write(const std::string& name, const std::string& text) const {
+        const std::string path = m_root + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    static std::string Devices() {
+        std::string output;
+        sim::RunCommand("devices", &output);
+        return output;
+    }
+
+    std::string m_root;
+};
+
+// A scenario of exactly the limit, made of comment lines no longer than a
+// line may be.
+std::string CommentsOfSize(size_t bytes) {
+    const std::string line = "# " + std::string(98, '-') + "\n";
+    std::string text;
+    while (text.size() + line.size() <= bytes) text += line;
+    if (text.size() < bytes) text += "#" + std::string(bytes - text.size() - 1, '-');
+    return text;
+}
+
+TEST_F(ScenarioFileTest, WhatIsNotARegularFileOfBoundedSizeIsRefused) {
+    Watchdog watchdog(std::chrono::seconds(20), "scenario files");
+    const std::string pipe = m_root + "/pipe.scenario";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string folder = m_root + "/folder.scenario";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string limit = std::to_string(sim::kMaxScenarioBytes);
+    struct Case {
+        const char* label;
+        std::string path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"missing", m_root + "/none.scenario", m_root + "/none.scenario: cannot be read: No such file or directory"},
+        {"named pipe without a writer", pipe, pipe + ": not a regular file (a named pipe)"},
+        {"folder", folder, folder + ": not a regular file (a folder)"},
+        {"endless device", "/dev/zero", "/dev/zero: not a regular file (a character device)"},
+        {"one byte too large", Write("big.scenario", CommentsOfSize(sim::kMaxScenarioBytes + 1)),
+         m_root + "/big.scenario: too large (more than " + limit + " bytes)"},
+        {"escape sequence in the name", m_root + "/\x1b[2J.scenario",
+         m_root + "/\\x1B[2J.scenario: cannot be read: No such file or directory"},
+    };
+    const std::string before = Devices();
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(sim::LoadScenario(c.path, &error)) << c.label;
+        EXPECT_EQ(error, c.error) << c.label;
+        std::string output;
+        EXPECT_FALSE(sim::RunCommand("scenario " + c.path, &output)) << c.label;
+        EXPECT_EQ(output, c.error) << c.label;
+        EXPECT_EQ(Devices(), before) << c.label;
+    }
+}
+
+TEST_F(ScenarioFileTest, FileThatCannotBeOpenedSaysWhy) {
+    if (geteuid() == 0) GTEST_SKIP() << "the superuser reads every file";
+    const std::string path = Write("locked.scenario", "device webcam\n");
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    std::string error;
+    EXPECT_FALSE(sim::LoadScenario(path, &error));
+    EXPECT_EQ(error, path + ": cannot be read: Permission denied");
+}
+
+TEST_F(ScenarioFileTest, FileOfExactlyTheLimitLoads) {
+    const std::string path = Write("full.scenario", CommentsOfSize(sim::kMaxScenarioBytes - 17) + "\ndevice keyboard\n");
+    ASSERT_EQ(std::filesystem::file_size(path), sim::kMaxScenarioBytes);
+    std::string error;
+    EXPECT_TRUE(sim::LoadScenario(path, &error)) << error;
+    EXPECT_NE(Devices().find("keyboard"), std::string::npos);
+}
+
+}  // namespace
