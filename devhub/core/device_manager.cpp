@@ -24,7 +24,7 @@ HRESULT CreateCoreDeviceManager(IRKDeviceManager** ppManager) {
     return S_OK;
 }
 
-void DestroyCoreDeviceManager(IRKDeviceManager* pManager) { delete static_cast<CDeviceManager*>(pManager); }
+void DestroyCoreDeviceManager(IRKDeviceManager* pManager) { static_cast<CDeviceManager*>(pManager)->Discard(); }
 
 CDeviceManager::CDeviceManager(ServiceHelperFactory createHelper)
     : m_hObjectLock(CreateMutexW(nullptr, FALSE, nullptr)),
@@ -149,14 +149,21 @@ LONG CDeviceManager::Release() {
     {
         CMutexLock lock(m_hObjectLock);
         if (!m_bInitialized) return E_FAIL;
+    }
+    Discard();
+    return S_OK;
+}
+
+void CDeviceManager::Discard() {
+    {
+        CMutexLock lock(m_hObjectLock);
         if (m_nRelayDepth > 0) {
             // This thread is still delivering an event of ours.
             DeferTeardown(PendingTeardown::kRelease);
-            return S_OK;
+            return;
         }
     }
     delete this;
-    return S_OK;
 }
 
 // Under the object lock. From now on nothing is copied or relayed; the rest

@@ -38,6 +38,9 @@ public:
 
     explicit CDeviceManager(ServiceHelperFactory createHelper = nullptr);
     ~CDeviceManager() override;
+    // Destroys the object whatever its state (as DestroyCoreDeviceManager
+    // does); from inside one of its events, once that has been relayed.
+    void Discard();
 
     // IRKDeviceManager.
     LONG Initialize(LONG lDeviceTypes) override;
