@@ -171,12 +171,13 @@ void CDeviceManager::Discard() {
 void CDeviceManager::DeferTeardown(PendingTeardown teardown) {
     m_bInitialized = false;
     m_updateThread.RequestStop();
+    if (m_pendingTeardown == PendingTeardown::kRelease) return;
     if (teardown == PendingTeardown::kRelease) {
         m_callbacks.clear();
         // Released with the object: one of them may be the caller.
         m_releasedTypeManagers.swap(m_ksDeviceTypeManagerMap);
     }
-    if (m_pendingTeardown != PendingTeardown::kRelease) m_pendingTeardown = teardown;
+    m_pendingTeardown = teardown;
 }
 
 // Under the object lock, at the end of every relay. Once the outermost one
@@ -211,6 +212,7 @@ void CDeviceManager::ReleaseTypeManagers() {
     std::vector<TypeManager> managers;
     managers.swap(m_ksDeviceTypeManagerMap);
     for (const TypeManager& manager : managers) manager.pKsManager->Release();
+    managers.clear();
     managers.swap(m_releasedTypeManagers);
     for (const TypeManager& manager : managers) manager.pKsManager->Release();
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,8 @@ struct VersionCase {
     ULONG expected[4];
 };
 
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
+
 class DriverVersionTest : public CoreDriverQueryTest, public ::testing::WithParamInterface<VersionCase> {};
 
 TEST_P(DriverVersionTest, ComesFromTheMakersDriverInformation) {
@@ -110,6 +113,8 @@ struct VidPidRevCase {
     ULONG expected[3];
 };
 
+void PrintTo(const VidPidRevCase& c, std::ostream* os) { *os << c.name; }
+
 class VidPidRevTest : public CoreDriverQueryTest, public ::testing::WithParamInterface<VidPidRevCase> {};
 
 // The driver's own answer when it gives all three, else the hardware ID.
@@ -144,6 +149,8 @@ struct FramesCase {
     LONG lExpected;
 };
 
+void PrintTo(const FramesCase& c, std::ostream* os) { *os << c.name; }
+
 class DeliveredFramesTest : public CoreDriverQueryTest, public ::testing::WithParamInterface<FramesCase> {};
 
 TEST_P(DeliveredFramesTest, AreTheCapturedLessTheDropped) {
@@ -177,6 +184,8 @@ struct KsPropertyCase {
     HRESULT hr;
     LONG lValue;  // what the buffer holds afterwards
 };
+
+void PrintTo(const KsPropertyCase& c, std::ostream* os) { *os << c.name; }
 
 class KsPropertyTest : public CoreDriverQueryTest, public ::testing::WithParamInterface<KsPropertyCase> {};
 
@@ -213,6 +222,8 @@ struct PageCase {
     const char16_t* pszData;  // REG_SZ data
     HRESULT hr;
 };
+
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
 
 class PropertyPageTest : public CoreDriverQueryTest, public ::testing::WithParamInterface<PageCase> {};
 
@@ -264,6 +275,8 @@ struct UsageCase {
     BYTE bExpectedInUse;
     DWORD dwExpectedOwner;
 };
+
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
 
 class DeviceUsageTest : public CoreDriverQueryTest, public ::testing::WithParamInterface<UsageCase> {};
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,6 +71,8 @@ struct InsideEventCase {
     bool bOnUpdateThread;  // an arrival of the update thread's copy, else a removal from the map's window
 };
 
+void PrintTo(const InsideEventCase& c, std::ostream* os) { *os << c.name; }
+
 class TeardownInsideEventTest : public CoreTeardownTest, public ::testing::WithParamInterface<InsideEventCase> {};
 
 // The call succeeds, nothing is delivered after it, and the teardown is
@@ -121,6 +124,8 @@ struct DroppedListenerCase {
     // dropping starts later, when it gives up its service helper.
     bool bUninitializes = false;
 };
+
+void PrintTo(const DroppedListenerCase& c, std::ostream* os) { *os << c.name; }
 
 class DroppedListenerTest : public CoreTeardownTest, public ::testing::WithParamInterface<DroppedListenerCase> {};
 

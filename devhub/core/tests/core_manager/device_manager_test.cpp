@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,8 @@ struct PowerCase {
     WPARAM wParam;
     const char* pszLine;
 };
+
+void PrintTo(const PowerCase& c, std::ostream* os) { *os << "wParam " << c.wParam; }
 
 class PowerTableTest : public DeviceManagerTest, public ::testing::WithParamInterface<PowerCase> {};
 

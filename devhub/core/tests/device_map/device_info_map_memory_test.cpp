@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -89,6 +90,8 @@ struct CopyCase {
     // Brings the map to the state the failing copy starts from.
     std::function<void(CDeviceInfoMap& map)> prepare;
 };
+
+void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }
 
 class CopyOutOfMemoryTest : public DeviceInfoMapMemoryTest, public ::testing::WithParamInterface<CopyCase> {};
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "devhub/discovery/dev_explorer.h"
 #include "devhub/discovery/tests/support/explorer_views.h"
@@ -172,6 +173,8 @@ struct UnreadableClassCase {
     LONG lMissingType;
     const char* stillThere;   // an interface of another class
 };
+
+void PrintTo(const UnreadableClassCase& c, std::ostream* os) { *os << c.name; }
 
 class UnreadableClassAtStartTest : public EnumerationFaultTest,
                                    public ::testing::WithParamInterface<UnreadableClassCase> {};

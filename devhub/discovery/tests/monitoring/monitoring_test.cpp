@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <vector>
 
 #include "devhub/discovery/dev_explorer.h"
@@ -213,6 +214,8 @@ struct HiddenFunctionCase {
     const char* hiddenPath;
     const char* visiblePath;  // a sibling that must come back, or null
 };
+
+void PrintTo(const HiddenFunctionCase& c, std::ostream* os) { *os << c.name; }
 
 class HiddenFunctionTest : public MonitoringTest, public ::testing::WithParamInterface<HiddenFunctionCase> {};
 
