@@ -23,6 +23,10 @@ HRESULT CKsDevice::QueryEventSupport(const GUID* pSet, ULONG ulEventId) {
 HRESULT CKsDevice::EnableEvent(const GUID* pSet, ULONG ulEventId, ULONG ulDataSize, void* pData, BYTE bFlag,
                                CKsEventListener** ppListener) {
     if (pSet == nullptr || ppListener == nullptr) return E_POINTER;
+    // Room in the list before the thread starts: a running listener could
+    // only be ended by waiting for its callback, which may want our owner's
+    // lock.
+    if (!TryAllocate([&] { ReserveOneMore(&m_listeners); })) return E_FAIL;
     std::unique_ptr<CKsEventListener> listener(new (std::nothrow)
                                                    CKsEventListener(m_szDevicePath, m_pCallback, m_lContext));
     if (!listener) return E_FAIL;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "devhub/camera/ks_device.h"
 #include "devhub/support/ks_dev_manager_callback.h"
@@ -24,6 +25,10 @@ public:
     LONG DeviceClass() const { return m_lDeviceClass; }
     // The only part of a known device that a newer image changes.
     void RefreshExclusions(const RKDeviceInfoRecord& record);
+    // Marks the device as present in merge ulMerge; false when it already was
+    // (the image lists it twice).
+    bool MarkSeenInMerge(ULONG ulMerge) { return std::exchange(m_ulSeenInMerge, ulMerge) != ulMerge; }
+    bool SeenInMerge(ULONG ulMerge) const { return m_ulSeenInMerge == ulMerge; }
 
     // Counts one more interest in removal events; the first registers a
     // handle notification for hWnd. S_OK, or E_FAIL (count unchanged).
@@ -50,5 +55,6 @@ private:
     LONG m_lRegistrationCount = 0;
     HDEVNOTIFY m_hDevNotify = nullptr;
     LONG m_lDeviceClass;
+    ULONG m_ulSeenInMerge = 0;
     std::unique_ptr<CKsDevice> m_pKsDevice;
 };

@@ -48,11 +48,11 @@ HRESULT CDeviceInfoMap::Initialize(IDeviceInfoMapCallback* pCallback, LONG lDevi
     return S_OK;
 }
 
-HRESULT CDeviceInfoMap::Uninitialize() {
-    DeviceTable retired;
+HRESULT CDeviceInfoMap::Uninitialize(Retired* pRetired) {
+    DeviceTable ended;  // after the lock is released
     CMutexLock lock(m_hDevListsMutex);
     if (!m_bInitialized) return S_OK;
-    retired = TakeAllDevices();
+    RetireAll(pRetired, &ended);
     m_pnpList.clear();
     m_pImage.reset();
     m_cbImageCapacity = 0;
@@ -73,10 +73,21 @@ CDeviceInfoMap::DeviceTable CDeviceInfoMap::TakeAllDevices() {
     return taken;
 }
 
-void CDeviceInfoMap::Empty() {
-    DeviceTable retired;
+// Every device leaves the map: into pRetired when one is given (and still
+// empty, so that nothing needs memory), else into *pEnded.
+void CDeviceInfoMap::RetireAll(Retired* pRetired, DeviceTable* pEnded) {
+    DeviceTable taken = TakeAllDevices();
+    if (pRetired != nullptr && pRetired->devices.empty()) {
+        pRetired->devices = std::move(taken);
+    } else {
+        *pEnded = std::move(taken);
+    }
+}
+
+void CDeviceInfoMap::Empty(Retired* pRetired) {
+    DeviceTable ended;  // after the lock is released
     CMutexLock lock(m_hDevListsMutex);
-    retired = TakeAllDevices();
+    RetireAll(pRetired, &ended);
 }
 
 LONG CDeviceInfoMap::DeviceTotal() {
@@ -84,22 +95,20 @@ LONG CDeviceInfoMap::DeviceTotal() {
     return static_cast<LONG>(m_devices.size());
 }
 
-HRESULT CDeviceInfoMap::CopySharedMemory(const void* pImage, BOOL bNotify) {
+HRESULT CDeviceInfoMap::CopySharedMemory(const void* pImage, BOOL bNotify, Retired* pRetired) {
     if (pImage == nullptr) return E_POINTER;
     Reports reports;
-    Retired retired;
+    Retired ended;
     {
         CMutexLock lock(m_hDevListsMutex);
         if (!lock.Owns() || !m_bInitialized) return E_FAIL;
-        const HRESULT hr = CopyImageBytes(pImage);
+        HRESULT hr = CopyImageBytes(pImage);
         if (FAILED(hr)) return hr;
-        if (m_devices.empty()) {
-            BuildFromImage(bNotify, &reports);
-        } else if (FAILED(MergeImage(&reports, &retired))) {
-            return E_FAIL;
-        }
+        hr = m_devices.empty() ? BuildFromImage(bNotify, &reports)
+                               : MergeImage(&reports, pRetired != nullptr ? pRetired : &ended);
+        if (FAILED(hr)) return E_FAIL;
     }
-    retired = {};
+    ended = {};
     if (m_pCallback != nullptr) m_pCallback->ReleaseSharedMemory();
     Deliver(reports);
     return S_OK;
@@ -136,58 +145,82 @@ const RKDeviceInfoRecord* CDeviceInfoMap::ImageRecords(size_t* pCount) const {
     return reinterpret_cast<const RKDeviceInfoRecord*>(m_pImage.get());
 }
 
-void CDeviceInfoMap::BuildFromImage(BOOL bNotify, Reports* pReports) {
+HRESULT CDeviceInfoMap::BuildFromImage(BOOL bNotify, Reports* pReports) {
     size_t count = 0;
     const RKDeviceInfoRecord* pRecords = ImageRecords(&count);
     // A torn list is not built from: the next image will be whole.
     if (m_cbImageUsed % sizeof(RKDeviceInfoRecord) != 0) count = 0;
+    Reports* pArrivals = nullptr;
+    if (bNotify) {
+        if (!TryAllocate([&] { pReports->reserve(1); })) return E_FAIL;
+        pReports->push_back({Report::Kind::kReset, 0, 0, 0});
+        pArrivals = pReports;
+    }
     for (size_t i = 0; i < count; ++i) {
-        if (m_removedByNotification.count(pRecords[i].lDeviceId) == 0) AddDevice(pRecords[i]);
-    }
-    if (!bNotify) return;
-    pReports->push_back({Report::Kind::kReset, 0, 0, 0});
-    for (LONG lDeviceId : m_deviceOrder) {
-        pReports->push_back({Report::Kind::kArrival, lDeviceId, m_devices[lDeviceId]->DeviceClass(), 0});
-    }
-}
-
-HRESULT CDeviceInfoMap::MergeImage(Reports* pReports, Retired* pRetired) {
-    if (!MakeRoomToRetire(m_devices.size(), pRetired)) return E_FAIL;
-    size_t count = 0;
-    const RKDeviceInfoRecord* pRecords = ImageRecords(&count);
-    std::unordered_set<LONG> present;
-    present.reserve(count);
-    std::vector<LONG> added;
-    for (size_t i = 0; i < count; ++i) {
-        const RKDeviceInfoRecord& record = pRecords[i];
-        if (!present.insert(record.lDeviceId).second) continue;
-        if (CDeviceInfo* pInfo = Find(record.lDeviceId)) {
-            pInfo->RefreshExclusions(record);
-        } else if (m_removedByNotification.count(record.lDeviceId) == 0 && AddDevice(record)) {
-            added.push_back(record.lDeviceId);
-        }
-    }
-    std::vector<LONG> gone;
-    for (LONG lDeviceId : m_deviceOrder) {
-        if (present.count(lDeviceId) == 0) gone.push_back(lDeviceId);
-    }
-    for (LONG lDeviceId : gone) RemoveDevice(lDeviceId, pReports, pRetired);
-    for (LONG lDeviceId : added) {
-        pReports->push_back({Report::Kind::kArrival, lDeviceId, m_devices[lDeviceId]->DeviceClass(), 0});
+        if (m_removedByNotification.count(pRecords[i].lDeviceId) == 0) AddReportedDevice(pRecords[i], pArrivals);
     }
     return S_OK;
 }
 
+// Known devices are marked as seen in a first pass, the unseen ones removed,
+// and only then the new ones added, so that removals are reported first and
+// every step that needs memory comes before the change it makes.
+HRESULT CDeviceInfoMap::MergeImage(Reports* pReports, Retired* pRetired) {
+    std::vector<LONG> gone;
+    if (!MakeRoomToRetire(m_devices.size(), pRetired) || !TryAllocate([&] {
+            gone.reserve(m_devices.size());
+            pReports->reserve(m_devices.size());
+        })) {
+        return E_FAIL;
+    }
+    if (++m_ulMergeNumber == 0) ++m_ulMergeNumber;  // 0 is every new device's mark
+    size_t count = 0;
+    const RKDeviceInfoRecord* pRecords = ImageRecords(&count);
+    for (size_t i = 0; i < count; ++i) {
+        CDeviceInfo* pInfo = Find(pRecords[i].lDeviceId);
+        // Listed twice: the first record counts.
+        if (pInfo != nullptr && pInfo->MarkSeenInMerge(m_ulMergeNumber)) pInfo->RefreshExclusions(pRecords[i]);
+    }
+    for (LONG lDeviceId : m_deviceOrder) {
+        if (!Find(lDeviceId)->SeenInMerge(m_ulMergeNumber)) gone.push_back(lDeviceId);
+    }
+    for (LONG lDeviceId : gone) RemoveDevice(lDeviceId, pReports, pRetired);
+    for (size_t i = 0; i < count; ++i) {
+        const RKDeviceInfoRecord& record = pRecords[i];
+        if (Find(record.lDeviceId) == nullptr && m_removedByNotification.count(record.lDeviceId) == 0) {
+            AddReportedDevice(record, pReports);
+        }
+    }
+    return S_OK;
+}
+
+// Room is made first, so that once the device is in the table nothing can
+// fail; a device that does not fit is left out.
 bool CDeviceInfoMap::AddDevice(const RKDeviceInfoRecord& record) {
     if (m_devices.count(record.lDeviceId) != 0) return false;
     std::unique_ptr<CDeviceInfo> info(new (std::nothrow) CDeviceInfo(record));
     if (!info) return false;
     const LONG lDeviceClass = info->DeviceClass();
-    m_devices.emplace(record.lDeviceId, std::move(info));
-    m_deviceOrder.push_back(record.lDeviceId);
     // Only the maker's cameras are listed; other cameras still report DT_VIDEO.
-    if (lDeviceClass == DT_VIDEO && record.lIsMakersDevice == 0) return true;
-    if (std::vector<LONG>* pList = ClassList(lDeviceClass)) pList->push_back(record.lDeviceId);
+    std::vector<LONG>* pList =
+        lDeviceClass == DT_VIDEO && record.lIsMakersDevice == 0 ? nullptr : ClassList(lDeviceClass);
+    return TryAllocate([&] {
+        ReserveOneMore(&m_deviceOrder);
+        if (pList != nullptr) ReserveOneMore(pList);
+        m_devices.emplace(record.lDeviceId, std::move(info));  // has no effect if it throws
+        m_deviceOrder.push_back(record.lDeviceId);
+        if (pList != nullptr) pList->push_back(record.lDeviceId);
+    });
+}
+
+// Adds the device and, when pArrivals is given, its arrival report: both or
+// neither.
+bool CDeviceInfoMap::AddReportedDevice(const RKDeviceInfoRecord& record, Reports* pArrivals) {
+    if (pArrivals != nullptr && !TryAllocate([&] { ReserveOneMore(pArrivals); })) return false;
+    if (!AddDevice(record)) return false;
+    if (pArrivals != nullptr) {
+        pArrivals->push_back({Report::Kind::kArrival, record.lDeviceId, Find(record.lDeviceId)->DeviceClass(), 0});
+    }
     return true;
 }
 
@@ -196,8 +229,8 @@ bool CDeviceInfoMap::MakeRoomToRetire(size_t nDevices, Retired* pRetired) {
     return TryAllocate([&] { pRetired->devices.reserve(pRetired->devices.size() + nDevices); });
 }
 
-// Needs room made by MakeRoomToRetire: moving the entry over then neither
-// allocates nor rehashes.
+// Needs room made by MakeRoomToRetire and for its report: moving the entry
+// over then neither allocates nor rehashes.
 void CDeviceInfoMap::RemoveDevice(LONG lDeviceId, Reports* pReports, Retired* pRetired) {
     auto found = m_devices.find(lDeviceId);
     if (found == m_devices.end()) return;

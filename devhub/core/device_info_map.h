@@ -20,25 +20,41 @@
 // Reports to the callback are collected under that lock and made after it is
 // released, so the receiver may take its own lock first on every path.
 // Device objects and listeners leave the map under the lock but are ended
-// after it is released: their threads' callbacks may be waiting for it.
+// after it is released: their threads' callbacks may be waiting for it. A
+// caller that holds a lock of its own hands in a Retired to end them once it
+// has released that lock too.
 // Initialize, Uninitialize and the window's handler run on the client
 // thread; CopySharedMemory on the core's update thread or the client thread.
+// Running out of memory is answered, never thrown: a device that cannot be
+// inserted is left out and not reported (a later copy brings it in).
 class CDeviceInfoMap : public IKSDevManager, public IKSDevManagerCallback, public CPnPWnd {
+    using DeviceTable = std::unordered_map<LONG, std::unique_ptr<CDeviceInfo>>;
+
 public:
+    // What left the map under its lock. Destroying it ends the devices'
+    // event listeners, waiting for their callbacks: do it without holding a
+    // lock that such a callback may take.
+    struct Retired {
+        DeviceTable devices;
+        KsEventListeners listeners;
+    };
+
     CDeviceInfoMap();
     ~CDeviceInfoMap() override;
 
     HRESULT Initialize(IDeviceInfoMapCallback* pCallback, LONG lDeviceTypes);
-    HRESULT Uninitialize();
+    // Without pRetired the devices are ended before it returns.
+    HRESULT Uninitialize(Retired* pRetired = nullptr);
     // Takes a device list image (header and records). Into an empty map it
     // builds the list, and with bNotify reports a list reset followed by every
     // device's arrival; into a filled map it reports removals, then arrivals.
     // Only whole records count: into an empty map an image whose record
     // bytes are not whole records adds nothing; a merge takes its whole
-    // records. A negative byte size is refused (E_INVALIDARG).
-    HRESULT CopySharedMemory(const void* pImage, BOOL bNotify);
+    // records. A negative byte size is refused (E_INVALIDARG). Removed devices
+    // go to pRetired when given.
+    HRESULT CopySharedMemory(const void* pImage, BOOL bNotify, Retired* pRetired = nullptr);
     // Forgets every device without any report (the list was renumbered).
-    void Empty();
+    void Empty(Retired* pRetired = nullptr);
     // Number of devices known, of every class.
     LONG DeviceTotal();
 
@@ -98,18 +114,14 @@ private:
         LONG lEvent;
     };
     using Reports = std::vector<Report>;
-    using DeviceTable = std::unordered_map<LONG, std::unique_ptr<CDeviceInfo>>;
-    // What left the map under its lock, to be destroyed after it is released.
-    struct Retired {
-        DeviceTable devices;
-        KsEventListeners listeners;
-    };
 
     bool IsInitialized();
     HRESULT CopyImageBytes(const void* pImage);
-    void BuildFromImage(BOOL bNotify, Reports* pReports);
+    HRESULT BuildFromImage(BOOL bNotify, Reports* pReports);
     HRESULT MergeImage(Reports* pReports, Retired* pRetired);
     bool AddDevice(const RKDeviceInfoRecord& record);
+    bool AddReportedDevice(const RKDeviceInfoRecord& record, Reports* pReports);
+    void RetireAll(Retired* pRetired, DeviceTable* pLocal);
     bool MakeRoomToRetire(size_t nDevices, Retired* pRetired);
     void RemoveDevice(LONG lDeviceId, Reports* pReports, Retired* pRetired);
     DeviceTable TakeAllDevices();
@@ -143,6 +155,9 @@ private:
     // until the list is renumbered (and the map emptied), so an older image
     // copied later must not bring them back.
     std::unordered_set<LONG> m_removedByNotification;
+    // Numbers the merges, so that a device can be marked as present in the
+    // current one without a set that would need memory.
+    ULONG m_ulMergeNumber = 0;
 
     // Has its own lock: listener threads report through it without the map's.
     CKsCallbackList m_ksCallbacks;

@@ -6,6 +6,7 @@
 #include "devhub/support/debug_log.h"
 #include "devhub/core/device_info_map.h"
 #include "devhub/support/mutex_lock.h"
+#include "devhub/support/try_allocate.h"
 #include "devhub/core/rk_device_manager_callback.h"
 #include "platform/devnotify/dbt.h"
 
@@ -40,9 +41,17 @@ HRESULT CDeviceInfoMap::RegisterForPNPEvents(LONG lDeviceId) {
                      lDeviceId);
         return E_INVALIDARG;
     }
+    // Room in the list first: a registration made and then not listed would
+    // never be found by its events.
+    const bool bListed = std::find(m_pnpList.begin(), m_pnpList.end(), lDeviceId) != m_pnpList.end();
+    if (!bListed && !TryAllocate([&] { ReserveOneMore(&m_pnpList); })) {
+        DH_LOG_VALUE(u"CDeviceInfoMap::RegisterForPNPEvents() - failed  AddToDeviceNotificationArray - device ID: ",
+                     lDeviceId);
+        return E_FAIL;
+    }
     const HRESULT hr = pInfo->RegisterForPNPEvent(GetHwnd());
     if (FAILED(hr)) return hr;
-    if (std::find(m_pnpList.begin(), m_pnpList.end(), lDeviceId) == m_pnpList.end()) m_pnpList.push_back(lDeviceId);
+    if (!bListed) m_pnpList.push_back(lDeviceId);
     return S_OK;
 }
 
@@ -78,7 +87,11 @@ void CDeviceInfoMap::HandleDeviceEvent(LONG lDeviceId, LONG lEvent, Reports* pRe
     } else if (lEvent == RKDM_PNP_QUERY_REMOVE_FAILED) {
         pInfo->StartEventListeners();
     } else {
-        m_removedByNotification.insert(lDeviceId);
+        // Without the note an older image could bring the device back; it
+        // goes all the same.
+        if (!TryAllocate([&] { m_removedByNotification.insert(lDeviceId); })) {
+            DH_LOG_VALUE(u"CDeviceInfoMap::OnDeviceChange() - failed to note the removal - device ID: ", lDeviceId);
+        }
         RemoveDevice(lDeviceId, pReports, pRetired);
     }
     pReports->push_back({Report::Kind::kPnPEvent, lDeviceId, lDeviceClass, lEvent});
@@ -102,7 +115,10 @@ LRESULT CDeviceInfoMap::OnDeviceChange(UINT /*uMsg*/, WPARAM wParam, LPARAM lPar
         CMutexLock lock(m_hDevListsMutex);
         if (!m_bInitialized) return TRUE;
         lDeviceId = FindRegisteredDevice(hDevNotify);
-        if (lDeviceId == 0 || !MakeRoomToRetire(1, &retired)) return TRUE;
+        // Room for what the event can change, so that handling it cannot fail half-way.
+        if (lDeviceId == 0 || !MakeRoomToRetire(1, &retired) || !TryAllocate([&] { reports.reserve(2); })) {
+            return TRUE;
+        }
         HandleDeviceEvent(lDeviceId, lEvent, &reports, &retired);
     }
     for (auto& listener : retired.listeners) listener->Stop();

@@ -1,6 +1,7 @@
 #include "devhub/core/device_manager.h"
 
 #include <new>
+#include <utility>
 
 #include "devhub/support/debug_log.h"
 #include "devhub/support/mutex_lock.h"
@@ -23,7 +24,7 @@ HRESULT CreateCoreDeviceManager(IRKDeviceManager** ppManager) {
     return S_OK;
 }
 
-void DestroyCoreDeviceManager(IRKDeviceManager* pManager) { delete static_cast<CDeviceManager*>(pManager); }
+void DestroyCoreDeviceManager(IRKDeviceManager* pManager) { static_cast<CDeviceManager*>(pManager)->Discard(); }
 
 CDeviceManager::CDeviceManager(ServiceHelperFactory createHelper)
     : m_hObjectLock(CreateMutexW(nullptr, FALSE, nullptr)),
@@ -34,6 +35,7 @@ CDeviceManager::~CDeviceManager() {
     {
         CMutexLock lock(m_hObjectLock);
         m_callbacks.clear();
+        m_pendingTeardown = PendingTeardown::kNone;
         // Under the lock: no relay can be calling a manager while it goes.
         ReleaseTypeManagers();
     }
@@ -46,6 +48,18 @@ LONG CDeviceManager::Initialize(LONG lDeviceTypes) {
         DH_LOG(u"CDeviceManager::Initialize() - !m_hObjectLock");
         return E_FAIL;
     }
+    {
+        CMutexLock lock(m_hObjectLock);
+        if (m_bInitialized) return S_OK;
+        if (m_pendingTeardown == PendingTeardown::kNone) return InitializeLocked(lDeviceTypes);
+        // Uninitialised from inside an event; its teardown comes first.
+        if (m_pendingTeardown == PendingTeardown::kRelease || m_nRelayDepth > 0) {
+            DH_LOG(u"CDeviceManager::Initialize() - called inside an event after Uninitialize()");
+            return E_FAIL;
+        }
+        m_pendingTeardown = PendingTeardown::kNone;
+    }
+    Teardown();
     CMutexLock lock(m_hObjectLock);
     if (m_bInitialized) return S_OK;
     return InitializeLocked(lDeviceTypes);
@@ -105,8 +119,11 @@ void CDeviceManager::GiveBackImage() {
 LONG CDeviceManager::Uninitialize() {
     {
         CMutexLock lock(m_hObjectLock);
-        if (!m_bInitialized) return S_OK;
-        m_bInitialized = false;
+        if (m_bInitialized) DeferTeardown(PendingTeardown::kUninitialize);
+        // Inside an event the relay's end hands the teardown to the client
+        // thread; after a Release inside an event that teardown is pending.
+        if (m_pendingTeardown != PendingTeardown::kUninitialize || m_nRelayDepth > 0) return S_OK;
+        m_pendingTeardown = PendingTeardown::kNone;
     }
     Teardown();
     return S_OK;
@@ -116,6 +133,7 @@ void CDeviceManager::Teardown() {
     // Without the object lock: the update thread takes it before it looks
     // at the stop request, and must be able to leave.
     m_updateThread.Stop();
+    CDeviceInfoMap::Retired retired;  // ended after the lock is released
     CMutexLock lock(m_hObjectLock);
     GiveBackImage();
     if (m_pRKServiceHelper != nullptr) {
@@ -123,7 +141,7 @@ void CDeviceManager::Teardown() {
         m_pRKServiceHelper->Release();
         m_pRKServiceHelper = nullptr;
     }
-    m_DeviceInfoMap.Uninitialize();
+    m_DeviceInfoMap.Uninitialize(&retired);
     Destroy();
 }
 
@@ -132,29 +150,88 @@ LONG CDeviceManager::Release() {
         CMutexLock lock(m_hObjectLock);
         if (!m_bInitialized) return E_FAIL;
     }
-    delete this;
+    Discard();
     return S_OK;
+}
+
+void CDeviceManager::Discard() {
+    {
+        CMutexLock lock(m_hObjectLock);
+        if (m_nRelayDepth > 0) {
+            // This thread is still delivering an event of ours.
+            DeferTeardown(PendingTeardown::kRelease);
+            return;
+        }
+    }
+    delete this;
+}
+
+// Under the object lock. From now on nothing is copied or relayed; the rest
+// waits for the outermost relay to end (EndRelay).
+void CDeviceManager::DeferTeardown(PendingTeardown teardown) {
+    m_bInitialized = false;
+    m_updateThread.RequestStop();
+    if (m_pendingTeardown == PendingTeardown::kRelease) return;
+    if (teardown == PendingTeardown::kRelease) {
+        m_callbacks.clear();
+        // Released with the object: one of them may be the caller.
+        m_releasedTypeManagers.swap(m_ksDeviceTypeManagerMap);
+    }
+    m_pendingTeardown = teardown;
+}
+
+// Under the object lock, at the end of every relay. Once the outermost one
+// ends, a pending teardown goes to the client thread: only there can the
+// windows be destroyed and the update thread waited for, and only once that
+// thread has left our code (the device map's handler may be below the relay).
+void CDeviceManager::EndRelay() {
+    if (--m_nRelayDepth > 0 || m_pendingTeardown == PendingTeardown::kNone) return;
+    if (!PostReservedMessage(0, 0)) {
+        DH_LOG(u"CDeviceManager::EndRelay() - no window to finish the teardown on");
+    }
+}
+
+LRESULT CDeviceManager::OnReservedMessage(UINT /*uMsg*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+    PendingTeardown teardown = PendingTeardown::kNone;
+    {
+        CMutexLock lock(m_hObjectLock);
+        // Posted while a receiver dispatches messages inside an event on this
+        // thread: that relay's end posts again.
+        if (m_nRelayDepth > 0) return TRUE;
+        teardown = std::exchange(m_pendingTeardown, PendingTeardown::kNone);
+    }
+    if (teardown == PendingTeardown::kRelease) {
+        delete this;
+    } else if (teardown == PendingTeardown::kUninitialize) {
+        Teardown();
+    }
+    return TRUE;
 }
 
 void CDeviceManager::ReleaseTypeManagers() {
     std::vector<TypeManager> managers;
     managers.swap(m_ksDeviceTypeManagerMap);
     for (const TypeManager& manager : managers) manager.pKsManager->Release();
+    managers.clear();
+    managers.swap(m_releasedTypeManagers);
+    for (const TypeManager& manager : managers) manager.pKsManager->Release();
 }
 
 void CDeviceManager::OnDeviceUpdateDue() {
+    CDeviceInfoMap::Retired retired;  // removed devices, ended after the lock is released
     CMutexLock lock(m_hObjectLock);
     if (m_updateThread.StopRequested() || !m_bInitialized || m_pRKServiceHelper == nullptr) return;
     if (FAILED(m_pRKServiceHelper->GetSharedMemory(&m_pImage))) return;
-    if (m_pImage != nullptr) m_DeviceInfoMap.CopySharedMemory(m_pImage, TRUE);
+    if (m_pImage != nullptr) m_DeviceInfoMap.CopySharedMemory(m_pImage, TRUE, &retired);
     GiveBackImage();
 }
 
 HRESULT CDeviceManager::OnSharedMemoryChanged(void* /*pImage*/, BOOL bResetMap) {
     if (bResetMap) {
+        CDeviceInfoMap::Retired retired;  // ended after the lock is released
         // Under the object lock, so that no copy is half-reported meanwhile.
         CMutexLock lock(m_hObjectLock);
-        m_DeviceInfoMap.Empty();
+        m_DeviceInfoMap.Empty(&retired);
     }
     m_updateThread.Signal();
     return S_OK;

@@ -16,9 +16,17 @@
 
 // Locks: the object lock (recursive, unlimited wait) guards the core's state
 // and is held while events are relayed; the device map's lock is taken
-// inside it, never the other way round. Initialize, Uninitialize and Release
-// run on the client thread, which owns the hidden windows and must dispatch
-// messages; the update thread copies and relays under the object lock.
+// inside it, never the other way round. Device objects the map drops are
+// ended (their listener threads joined) only after the object lock is
+// released, so a kernel-streaming receiver may call the core. Initialize,
+// Uninitialize and Release run on the client thread, which owns the hidden
+// windows and must dispatch messages; the update thread copies and relays
+// under the object lock.
+//
+// A receiver may call Release or Uninitialize from inside an event, on either
+// thread: the call answers at once, nothing more is delivered, and the
+// teardown (which waits for the update thread and destroys the windows) is
+// finished on the client thread when it next dispatches messages.
 class CDeviceManager : public IRKDeviceManager,
                        public IDeviceInfoMapCallback,
                        public CPnPWnd,
@@ -30,6 +38,9 @@ public:
 
     explicit CDeviceManager(ServiceHelperFactory createHelper = nullptr);
     ~CDeviceManager() override;
+    // Destroys the object whatever its state (as DestroyCoreDeviceManager
+    // does); from inside one of its events, once that has been relayed.
+    void Discard();
 
     // IRKDeviceManager.
     LONG Initialize(LONG lDeviceTypes) override;
@@ -84,8 +95,10 @@ public:
     HRESULT Reserved1() override { return S_OK; }
     HRESULT OnSharedMemoryChanged(void* pImage, BOOL bResetMap) override;
 
-    // CPnPWnd: power broadcasts.
+    // CPnPWnd: power broadcasts, and the teardown left by a call made inside
+    // an event.
     LRESULT OnPowerBroadcast(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnReservedMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
 
     // Tests shorten the update thread's settle delay.
     void SetUpdateSettleDelayForTesting(DWORD dwSettleDelayMs) {
@@ -98,12 +111,16 @@ private:
         IKsDeviceTypeManager* pKsManager;
         void* pTypeInterface;
     };
+    // A teardown asked for inside an event, finished once it has been relayed.
+    enum class PendingTeardown { kNone, kUninitialize, kRelease };
 
     void OnDeviceUpdateDue() override;
     HRESULT InitializeLocked(LONG lDeviceTypes);
     HRESULT CopyFirstImage();
     void GiveBackImage();
     void Teardown();
+    void DeferTeardown(PendingTeardown teardown);
+    void EndRelay();
     void ReleaseTypeManagers();
     LONG LockedReserved();
     template <typename Fn>
@@ -122,5 +139,10 @@ private:
     void* m_pImage = nullptr;  // held from GetSharedMemory until given back
     bool m_bPowerEvents = false;
     std::vector<TypeManager> m_ksDeviceTypeManagerMap;  // creation order
+    std::vector<TypeManager> m_releasedTypeManagers;    // by a Release inside an event
+    // Relays in progress. They hold the object lock, so whoever sees a
+    // nonzero count under that lock is inside an event on its own thread.
+    int m_nRelayDepth = 0;
+    PendingTeardown m_pendingTeardown = PendingTeardown::kNone;
     CDeviceUpdateThread m_updateThread;
 };

@@ -47,10 +47,12 @@ bool CDeviceManager::IsStillRegistered(IRKDeviceManagerCallback* pCallback) cons
 
 // Called with the object lock held. Walks copies: a receiver may register or
 // unregister (itself or another) from inside the call; one that is gone by
-// the time its turn comes is skipped. An event that cannot be copied for the
-// walk is dropped.
+// the time its turn comes is skipped. A receiver may also release or
+// uninitialise the manager: nothing is delivered after that. An event that
+// cannot be copied for the walk is dropped.
 template <typename Fn>
 void CDeviceManager::Relay(Fn&& fn) {
+    if (!m_bInitialized) return;
     std::vector<TypeManager> managers;
     std::vector<IRKDeviceManagerCallback*> callbacks;
     if (!TryAllocate([&] {
@@ -59,14 +61,16 @@ void CDeviceManager::Relay(Fn&& fn) {
         })) {
         return;
     }
+    ++m_nRelayDepth;
     for (const TypeManager& manager : managers) {
         const bool bAlive = std::any_of(m_ksDeviceTypeManagerMap.begin(), m_ksDeviceTypeManagerMap.end(),
                                         [&](const TypeManager& m) { return m.pKsManager == manager.pKsManager; });
-        if (bAlive) fn(static_cast<IRKDeviceManagerCallback*>(manager.pKsManager));
+        if (bAlive && m_bInitialized) fn(static_cast<IRKDeviceManagerCallback*>(manager.pKsManager));
     }
     for (IRKDeviceManagerCallback* pCallback : callbacks) {
-        if (pCallback != nullptr && IsStillRegistered(pCallback)) fn(pCallback);
+        if (pCallback != nullptr && m_bInitialized && IsStillRegistered(pCallback)) fn(pCallback);
     }
+    EndRelay();
 }
 
 LONG CDeviceManager::OnDeviceArrival(LONG lDeviceId, LONG lDeviceClass) {

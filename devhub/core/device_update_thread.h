@@ -42,6 +42,9 @@ public:
     // nothing the thread uses may go away while it runs. Never call it while
     // holding a lock the target takes. Closes the handles.
     void Stop();
+    // Asks the thread to copy no more, from any thread, without waiting for
+    // it; Stop() still ends it.
+    void RequestStop() { m_bStopRequested = true; }
     bool StopRequested() const { return m_bStopRequested.load(); }
     bool IsRunning() const { return m_hDeviceUpdateThread != nullptr; }
 

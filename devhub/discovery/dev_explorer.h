@@ -46,7 +46,9 @@ public:
 
     // Low 16 bits nonzero: full enumeration, numbering devices from 1 (the
     // previous lists stay if it fails). Zero: re-enumeration that keeps the
-    // records still present and drops the others.
+    // records still present and drops the others. Until a full enumeration
+    // has succeeded there are no lists to keep: an interface class whose
+    // devices cannot be opened is then left out, the others listed.
     HRESULT Refresh(BOOL bFull);
     // 0..9 and negative values filter the list query by OEM type, 10 lets all
     // through, above 10 is E_INVALIDARG.
@@ -97,6 +99,7 @@ private:
     FullLUIDListMember* FindRemovedRecord(const DEV_BROADCAST_HDR& data);
 
     std::unique_ptr<CDeviceStore> m_pStore;
+    bool m_bListed = false;  // a full enumeration has succeeded
     HANDLE m_hDevListsMutex = nullptr;
     DWORD m_dwLockTimeoutMs = kDevListsLockTimeoutMs;
     std::atomic<LONG> m_lOemTypeFilter = kOemTypeFilterAll;

@@ -83,10 +83,12 @@ HRESULT CDevExplorer::RefreshLocked(bool bFull) {
         return hr;
     }
 
-    if (bFull)
+    if (bFull) {
         m_pStore.swap(pFresh);  // the old records (and their registrations) go with pFresh
-    else
+        m_bListed = true;
+    } else {
         CleanUpRescan();
+    }
     pFresh.reset();
     SetupDevicesForMonitor(true);
     EXPLORER_TRACE(u"Refresh: Done--Success...\n");
@@ -110,6 +112,11 @@ bool CDevExplorer::KeepSeenInterface(CDeviceStore& store, const WCHAR* pszDevice
 HRESULT CDevExplorer::ForEachUnseenInterface(CDeviceStore& store, const GUID& interfaceClass,
                                              const InterfaceVisitor& pfnVisit) {
     CInterfaceClassWalk walk(interfaceClass);
+    if (!walk.IsOpen() && !m_bListed) {
+        // No lists to keep yet: list the other classes rather than none.
+        DH_LOG(u"Refresh: Failed to open an interface class! Skipping...\n");
+        return S_OK;
+    }
     for (;;) {
         bool bEnd = false;
         const HRESULT hrStep = HandleWalkStep(walk.Next(), &bEnd);

@@ -12,7 +12,8 @@ CDeviceManagerWrapper* CreateManagerObject(IRKDeviceManager* pDeviceManager) {
     return new (std::nothrow) CDeviceManagerWrapper(pDeviceManager);
 }
 
-void DestroyManagerObject(CDeviceManagerWrapper* pManager) { delete pManager; }
+// A sink may have the object released from inside one of its events.
+void DestroyManagerObject(CDeviceManagerWrapper* pManager) { pManager->Destroy(); }
 
 }  // namespace
 

@@ -24,6 +24,26 @@ CDeviceManagerWrapper::~CDeviceManagerWrapper() {
     UnregisterFromCore(lRegistrations);
 }
 
+void CDeviceManagerWrapper::Destroy() {
+    bool bInsideEvent = false;
+    LONG lRegistrations = 0;
+    {
+        std::lock_guard lock(m_sinksLock);
+        bInsideEvent = m_nRelayDepth > 0;
+        if (bInsideEvent) {
+            m_ppSinks.clear();
+            std::swap(lRegistrations, m_lCoreRegistrations);
+            m_bDestroyPending = true;
+        }
+    }
+    if (!bInsideEvent) {
+        delete this;
+        return;
+    }
+    // The core's relay is below us: it skips what is no longer registered.
+    UnregisterFromCore(lRegistrations);
+}
+
 void CDeviceManagerWrapper::UnregisterFromCore(LONG lRegistrations) {
     if (m_pDeviceManager == nullptr) return;
     for (LONG i = 0; i < lRegistrations; ++i) m_pDeviceManager->UnregisterCallback(this);
@@ -63,14 +83,19 @@ LONG CDeviceManagerWrapper::UnregisterEvents(IOrvDeviceManagerEvents* pEvents) {
 
 template <typename Fn>
 void CDeviceManagerWrapper::RelayToSinks(Fn&& fn) {
-    std::lock_guard lock(m_sinksLock);
+    std::unique_lock lock(m_sinksLock);
     std::vector<IOrvDeviceManagerEvents*> sinks;
     // On the core's update thread: an event that cannot be copied is dropped.
     if (!TryAllocate([&] { sinks = m_ppSinks; })) return;
+    ++m_nRelayDepth;
     for (IOrvDeviceManagerEvents* pSink : sinks) {
-        // A sink removed by an earlier sink of this walk is skipped.
+        // A sink removed by an earlier sink of this walk is skipped (all of
+        // them once the object is being destroyed).
         if (pSink != nullptr && std::find(m_ppSinks.begin(), m_ppSinks.end(), pSink) != m_ppSinks.end()) fn(pSink);
     }
+    const bool bDestroy = --m_nRelayDepth == 0 && m_bDestroyPending;
+    lock.unlock();
+    if (bDestroy) delete this;
 }
 
 LONG CDeviceManagerWrapper::OnDeviceArrival(LONG lDeviceId, LONG lDeviceType) {

@@ -13,14 +13,19 @@
 // Made and destroyed by the factory. Queries run on the caller's thread;
 // events arrive on the core's threads and reach the sinks there. Sinks are
 // borrowed: once UnregisterEvents has returned, a sink is never called again,
-// and a sink may register or unregister sinks from inside an event.
+// and a sink may register or unregister sinks, or have the object destroyed,
+// from inside an event.
 class CDeviceManagerWrapper final : public IOrvDeviceManager, public IRKDeviceManagerCallback {
 public:
     // The core is borrowed; it must outlive this object.
     explicit CDeviceManagerWrapper(IRKDeviceManager* pDeviceManager);
     // Takes this object's registrations back from the core first, so that
-    // the core, which may outlive it, never calls a freed object.
+    // the core, which may outlive it, never calls a freed object. Never while
+    // this thread relays one of the object's events: see Destroy.
     ~CDeviceManagerWrapper();
+    // Destroys the object; from inside one of its own events it stops
+    // relaying at once and is freed when that event's relay returns.
+    void Destroy();
     CDeviceManagerWrapper(const CDeviceManagerWrapper&) = delete;
     CDeviceManagerWrapper& operator=(const CDeviceManagerWrapper&) = delete;
 
@@ -57,4 +62,8 @@ private:
     std::recursive_mutex m_sinksLock;
     std::vector<IOrvDeviceManagerEvents*> m_ppSinks;
     LONG m_lCoreRegistrations = 0;  // successful RegisterCallback calls
+    // Relays in progress; they hold the sinks lock, so a nonzero count seen
+    // under it means this thread is inside an event.
+    int m_nRelayDepth = 0;
+    bool m_bDestroyPending = false;
 };

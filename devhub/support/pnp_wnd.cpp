@@ -8,6 +8,8 @@ constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
 constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
 constexpr DWORD WS_OVERLAPPEDWINDOW =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+// The private message of PostReservedMessage.
+constexpr UINT kReservedMessage = WM_APP + 0x17;
 
 bool EnsureClassRegistered(HINSTANCE hInstance, WNDPROC pfnWndProc) {
     WNDCLASSW existing{};
@@ -44,6 +46,10 @@ LRESULT CPnPWnd::OnPowerBroadcast(UINT, WPARAM, LPARAM) { return TRUE; }
 LRESULT CPnPWnd::OnReservedMessage(UINT, WPARAM, LPARAM) { return TRUE; }
 void CPnPWnd::OnReserved() {}
 
+BOOL CPnPWnd::PostReservedMessage(WPARAM wParam, LPARAM lParam) {
+    return m_hWnd != nullptr && PostMessageW(m_hWnd, kReservedMessage, wParam, lParam);
+}
+
 LRESULT CPnPWnd::WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_CREATE) {
         auto* pCreate = reinterpret_cast<const CREATESTRUCTW*>(lParam);
@@ -75,6 +81,8 @@ LRESULT CPnPWnd::Dispatch(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         return OnPowerBroadcast(uMsg, wParam, lParam);
     case WM_DEVICECHANGE:
         return OnDeviceChange(uMsg, wParam, lParam);
+    case kReservedMessage:
+        return OnReservedMessage(uMsg, wParam, lParam);
     default:
         return DefWindowProcW(m_hWnd, uMsg, wParam, lParam);
     }

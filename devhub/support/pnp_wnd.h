@@ -27,8 +27,15 @@ public:
     // Power events (wParam = PBT_ event). The base answers TRUE.
     virtual LRESULT OnPowerBroadcast(UINT uMsg, WPARAM wParam, LPARAM lParam);
     // Kept for derived classes that want further hooks; both do nothing.
+    // OnReservedMessage receives what PostReservedMessage posted.
     virtual LRESULT OnReservedMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
     virtual void OnReserved();
+
+    // Posts a message, from any thread, that reaches OnReservedMessage on the
+    // window's thread once that thread dispatches messages again: for work
+    // that must wait until nothing of the owner is on that thread's stack.
+    // FALSE without a window.
+    BOOL PostReservedMessage(WPARAM wParam, LPARAM lParam);
 
 protected:
     // Owners destroy their window on their own thread before they go away.

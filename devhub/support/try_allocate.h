@@ -2,8 +2,11 @@
 // result: the library answers with codes, never with exceptions.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <new>
 #include <utility>
+#include <vector>
 
 // True when fn ran to its end, false when it ran out of memory (fn must
 // leave its objects valid then, as the standard containers do).
@@ -15,4 +18,13 @@ bool TryAllocate(Fn&& fn) noexcept {
     } catch (const std::bad_alloc&) {
         return false;
     }
+}
+
+// Makes room for one more element, growing geometrically; may throw
+// std::bad_alloc (call it inside TryAllocate). Reserving before a change lets
+// the change itself be made without any step that can fail.
+template <typename T>
+void ReserveOneMore(std::vector<T>* pVector) {
+    if (pVector->size() < pVector->capacity()) return;
+    pVector->reserve(std::max<std::size_t>(4, 2 * pVector->capacity()));
 }

@@ -1,8 +1,12 @@
 #include "sim/drivers/maker_driver_sets.h"
 
+#include <unistd.h>
+
 #include <memory>
+#include <optional>
 
 #include "sim/drivers/camera_control_set.h"
+#include "sim/drivers/dropped_frames_set.h"
 #include "sim/drivers/property_change_events.h"
 #include "sim/drivers/value_property_set.h"
 
@@ -22,32 +26,49 @@ constexpr GUID kExtensionUnitSets[] = {
     {0xC7251031, 0xC060, 0x4C33, {0xA6, 0xD9, 0x88, 0x24, 0x82, 0x4F, 0xCD, 0x4D}},
 };
 
-// The driver's version (property 8, four words, read only); the other
-// properties of the set are the driver's business and are not offered.
+// The driver's information: vendor, product and revision of the device
+// (properties 0 to 2, one word each, offered only when the device's state
+// holds them) and the driver's version (property 8, four words); read only.
 class DriverInfoSet : public PropertySetHandler {
 public:
+    explicit DriverInfoSet(DeviceStateCell& state) : state_(state) {}
     DWORD Handle(const KsRequest& request, DWORD* returned) override {
         *returned = 0;
-        if (request.property.Id != kDriverVersionProperty) return ERROR_NOT_FOUND;
+        const ULONG id = request.property.Id;
+        if (id != kDriverVersionProperty && id > kDriverRevisionProperty) return ERROR_NOT_FOUND;
         if (!(request.property.Flags & KSPROPERTY_TYPE_GET)) return ERROR_INVALID_FUNCTION;
-        return WriteReply(request, kSimDriverVersion, sizeof(kSimDriverVersion), returned);
+        if (id == kDriverVersionProperty) {
+            return WriteReply(request, kSimDriverVersion, sizeof(kSimDriverVersion), returned);
+        }
+        const std::optional<UsbIds> ids = state_.With([](DeviceState& s) { return s.driver_usb_ids; });
+        if (!ids) return ERROR_NOT_FOUND;
+        const ULONG words[] = {ids->vid, ids->pid, ids->revision};
+        return WriteReply(request, &words[id], sizeof(ULONG), returned);
     }
+
+private:
+    DeviceStateCell& state_;
 };
 
-// Whether another application holds the camera: property 2 a mask word (0:
-// owners are not masked), property 1 {in use, owner}.
+// Whether another application holds the camera: property 2 the driver's mask
+// word, property 1 {in use, owner}. A nonzero mask k hides the owner from
+// other processes: the owner word is then the owner's process id XOR k XOR
+// the asking process's id, which the asking process alone can undo.
 class DeviceUsageSet : public PropertySetHandler {
 public:
     explicit DeviceUsageSet(DeviceStateCell& state) : state_(state) {}
     DWORD Handle(const KsRequest& request, DWORD* returned) override {
         *returned = 0;
         if (!(request.property.Flags & KSPROPERTY_TYPE_GET)) return ERROR_INVALID_FUNCTION;
+        const DeviceState state = state_.Snapshot();
         if (request.property.Id == 2) {
-            const ULONG mask = 0;
+            const ULONG mask = state.usage_mask;
             return WriteReply(request, &mask, sizeof(mask), returned);
         }
         if (request.property.Id != 1) return ERROR_NOT_FOUND;
-        const ULONG answer[2] = {state_.With([](DeviceState& s) { return s.in_use ? 1u : 0u; }), 0};
+        ULONG owner = state.owner_process;
+        if (owner != 0 && state.usage_mask != 0) owner ^= state.usage_mask ^ static_cast<ULONG>(getpid());
+        const ULONG answer[2] = {state.in_use ? 1u : 0u, owner};
         return WriteReply(request, answer, sizeof(answer), returned);
     }
 
@@ -69,6 +90,7 @@ void AddCameraSets(SimDriver& driver) {
     controls->on_change = [notify](ULONG id) { notify->Notify(id); };
     driver.AddPropertySet(PROPSETID_VIDCAP_CAMERACONTROL, std::move(controls));
     driver.AddPropertySet(PROPSETID_VIDCAP_VIDEOPROCAMP, std::make_unique<ValuePropertySet>(VideoProcessing()));
+    driver.AddPropertySet(PROPSETID_VIDCAP_DROPPEDFRAMES, std::make_unique<DroppedFramesSet>(driver.state()));
     driver.AddEventSet(kCameraEventSet, std::move(events));
 }
 
@@ -77,7 +99,7 @@ void AddMakerCameraSets(SimDriver& driver) {
         driver.AddPropertySet(set, std::make_unique<ValuePropertySet>(std::vector<ValueProperty>{
                                        {1, 0, 255, 1, 0}, {2, 0, 255, 1, 16}, {3, 0, 1, 1, 1}}));
     }
-    driver.AddPropertySet(kMakerDriverSet, std::make_unique<DriverInfoSet>());
+    driver.AddPropertySet(kMakerDriverSet, std::make_unique<DriverInfoSet>(driver.state()));
     driver.AddPropertySet(kDeviceUsageSet, std::make_unique<DeviceUsageSet>(driver.state()));
 }
 

@@ -8,7 +8,8 @@
 
 namespace sim {
 
-// Camera control and video processing (every camera), with change events.
+// Camera control, video processing and capture statistics (every camera),
+// with change events.
 void AddCameraSets(SimDriver& driver);
 // The maker's own sets on top: extension units, driver version, device usage.
 void AddMakerCameraSets(SimDriver& driver);
@@ -21,6 +22,9 @@ inline constexpr GUID kMakerDriverSet = {0x9687FAF6, 0x8BE7, 0x42B6, {0xA8, 0x17
 inline constexpr GUID kDeviceUsageSet = {0x7D2C5E6F, 0x1ED0, 0x4668, {0xA5, 0xA3, 0xEA, 0xC3, 0xF6, 0xCD, 0xBF, 0x9F}};
 inline constexpr GUID kEchoCancellationSet = {0x05F610B4, 0xA4F5, 0x4471, {0x9B, 0xF6, 0x5A, 0x17, 0xB4, 0xD1, 0x3E, 0x7F}};
 inline constexpr ULONG kEchoCancellationProperty = 4;
+inline constexpr ULONG kDriverVendorProperty = 0;
+inline constexpr ULONG kDriverProductProperty = 1;
+inline constexpr ULONG kDriverRevisionProperty = 2;
 inline constexpr ULONG kDriverVersionProperty = 8;
 // Version the maker's simulated driver reports (four words).
 inline constexpr ULONG kSimDriverVersion[4] = {1, 4, 2, 7};

@@ -13,7 +13,15 @@ void SimDriver::AddEventSet(const GUID& set, std::unique_ptr<EventSetHandler> ha
 }
 
 bool SimDriver::ConsumeFault() {
-    return state_->With([](DeviceState& state) { return std::exchange(state.fail_next_request, false); });
+    return state_->With([](DeviceState& state) {
+        if (!state.fail_next_request) return false;
+        if (state.requests_before_failure > 0) {
+            --state.requests_before_failure;
+            return false;
+        }
+        state.fail_next_request = false;
+        return true;
+    });
 }
 
 DWORD SimDriver::IoControl(DWORD code, const void* input, DWORD input_size, void* output, DWORD output_size,

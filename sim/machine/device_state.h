@@ -2,20 +2,37 @@
 // drivers report and the fault switches tests and people flip.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace sim {
+
+// The USB identity a driver reports of its device.
+struct UsbIds {
+    std::uint32_t vid = 0;
+    std::uint32_t pid = 0;
+    std::uint32_t revision = 0;
+};
 
 // Plain state of a device. The machine owns "plugged"; drivers read the rest
 // and consume the fault switches.
 struct DeviceState {
     bool plugged = true;
     bool in_use = false;                // camera: another application holds it
+    std::uint32_t owner_process = 0;    // camera: the process holding it (0: the driver cannot tell)
+    std::uint32_t usage_mask = 0;       // camera: the driver's mask of the owner (0: unmasked)
     std::vector<std::string> effects;  // named video effects the device offers
+    std::int64_t frames_captured = 0;  // camera: picture number of the dropped-frames set
+    std::int64_t frames_dropped = 0;
+    // The maker's camera driver reports these (properties 0 to 2 of its
+    // driver-information set) only when set.
+    std::optional<UsbIds> driver_usb_ids;
     // Fault switches.
     bool fail_next_request = false;  // the next driver request fails with ERROR_GEN_FAILURE
+    unsigned requests_before_failure = 0;  // with fail_next_request: that many succeed first
 };
 
 // A device's state behind its own lock, shared by the machine and the

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,39 @@ TEST_F(DeviceManagerTest, RunningOutOfMemoryAnswersFailOrDropsTheEvent) {
     core->OnDeviceArrival(2, DT_VIDEO);
     EXPECT_EQ(kRegistrations, recorder.Lines().size());
 }
+
+// The broadcast numbers as the platform sends them, and the flag each one is
+// passed on as; "" for broadcasts that are not passed on.
+struct PowerCase {
+    WPARAM wParam;
+    const char* pszLine;
+};
+
+void PrintTo(const PowerCase& c, std::ostream* os) { *os << "wParam " << c.wParam; }
+
+class PowerTableTest : public DeviceManagerTest, public ::testing::WithParamInterface<PowerCase> {};
+
+TEST_P(PowerTableTest, BroadcastIsPassedOnAsItsFlag) {
+    InitializeWith({});
+    ASSERT_EQ(S_OK, core->EnablePowerEvents());
+    EXPECT_EQ(TRUE, core->OnPowerBroadcast(WM_POWERBROADCAST, GetParam().wParam, 0));
+    // A second, known broadcast marks the end of what the first produced.
+    core->OnPowerBroadcast(WM_POWERBROADCAST, 4, 0);
+    Lines expected;
+    if (*GetParam().pszLine != '\0') expected.push_back(GetParam().pszLine);
+    expected.push_back("power 128");
+    EXPECT_EQ(expected, recorder.Lines());
+}
+
+INSTANTIATE_TEST_SUITE_P(Broadcasts, PowerTableTest,
+                         ::testing::Values(PowerCase{0, "power 4"}, PowerCase{1, ""}, PowerCase{2, "power 8"},
+                                           PowerCase{3, ""}, PowerCase{4, "power 128"}, PowerCase{5, ""},
+                                           PowerCase{6, "power 32"}, PowerCase{7, "power 64"},
+                                           PowerCase{8, "power 16"}, PowerCase{9, "power 1"},
+                                           PowerCase{10, "power 2"}, PowerCase{11, ""}, PowerCase{18, ""}),
+                         [](const ::testing::TestParamInfo<PowerCase>& info) {
+                             return "WParam" + std::to_string(info.param.wParam);
+                         });
 
 TEST_F(DeviceManagerTest, PowerEventsArePassedOnOnlyWhileEnabled) {
     InitializeWith({});

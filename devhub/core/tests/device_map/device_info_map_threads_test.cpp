@@ -13,65 +13,23 @@
 #include "devhub/camera/tests/ks_device/interface_paths.h"
 #include "devhub/core/device_info_map.h"
 #include "devhub/core/tests/support/device_images.h"
+#include "devhub/core/tests/support/ks_event_probe.h"
+#include "devhub/support/device_notifications.h"
 #include "testing/watchdog.h"
 #include "include/devhub.h"
 #include "platform/setupapi/setupapi.h"
+#include "platform/devnotify/dbt.h"
+#include "platform/loader/loader.h"
 #include "platform/types/wstr.h"
+#include "platform/windows/winuser.h"
+#include "sim/sim.h"
 
+using devhub_test::ActingCallback;
 using devhub_test::EventTrace;
 using devhub_test::MakeImage;
+using devhub_test::Signal;
 
 namespace {
-
-constexpr GUID kCameraEventSet = {0x7E3DA7C1, 0xD1B5, 0x11D0, {0x8B, 0x18, 0x00, 0xAA, 0x00, 0xCF, 0x90, 0xF9}};
-constexpr auto kDeadline = std::chrono::seconds(20);
-
-// A one-shot signal with a deadline.
-class Signal {
-public:
-    void Set() {
-        std::lock_guard lock(m_mutex);
-        m_bSet = true;
-        m_changed.notify_all();
-    }
-    bool Wait(std::chrono::milliseconds timeout = kDeadline) {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, timeout, [this] { return m_bSet; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_bSet = false;
-};
-
-// Runs its action inside the first event only; later events just count.
-class ActingCallback : public IKSDevManagerCallback {
-public:
-    LONG OnKsEvent(LONG_PTR, const GUID*, ULONG, ULONG, void*) override {
-        {
-            std::lock_guard lock(m_mutex);
-            ++m_nEvents;
-            if (m_nEvents > 1) return S_OK;
-        }
-        entered.Set();
-        if (action) action();
-        finished.Set();
-        return S_OK;
-    }
-    int Events() {
-        std::lock_guard lock(m_mutex);
-        return m_nEvents;
-    }
-
-    std::function<void()> action;
-    Signal entered;
-    Signal finished;
-
-private:
-    std::mutex m_mutex;
-    int m_nEvents = 0;
-};
 
 class RecordingMapCallback : public IDeviceInfoMapCallback {
 public:
@@ -80,16 +38,48 @@ public:
         trace.Add("removal " + std::to_string(id) + " " + std::to_string(cls));
         return S_OK;
     }
-    LONG OnDevicePnPEvent(LONG, LONG, LONG) override { return S_OK; }
+    LONG OnDevicePnPEvent(LONG id, LONG cls, LONG ev) override {
+        trace.Add("pnp " + std::to_string(id) + " " + std::to_string(cls) + " " + std::to_string(ev));
+        return S_OK;
+    }
     LONG OnDeviceListReset() override { return S_OK; }
     LONG ReleaseSharedMemory() override { return S_OK; }
     EventTrace trace;
 };
 
+// Another application that holds the device and refuses to let it go.
+class RemovalRefuser {
+public:
+    explicit RemovalRefuser(const wstring16& path) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = &RemovalRefuser::WindowProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = u"RemovalRefuser";
+        RegisterClassW(&wc);
+        m_hWnd = CreateWindowExW(0, u"RemovalRefuser", u"", 0, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
+        RegisterDeviceHandleNotification(m_hWnd, path.c_str(), &m_hNotify);
+    }
+    ~RemovalRefuser() {
+        if (m_hNotify != nullptr) UnregisterDeviceNotification(m_hNotify);
+        DestroyWindow(m_hWnd);
+    }
+    bool Registered() const { return m_hNotify != nullptr; }
+
+private:
+    static LRESULT WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+        if (uMsg == WM_DEVICECHANGE && wParam == DBT_DEVICEQUERYREMOVE) return BROADCAST_QUERY_DENY;
+        return DefWindowProcW(hWnd, uMsg, wParam, lParam);
+    }
+
+    HWND m_hWnd = nullptr;
+    HDEVNOTIFY m_hNotify = nullptr;
+};
+
 class DeviceInfoMapThreadsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string path = to_utf8(devhub_test::FindInterfacePath(KSCATEGORY_CAPTURE, "vid_2f7a&pid_0b21"));
+        cameraPath = devhub_test::FindInterfacePath(KSCATEGORY_CAPTURE, "vid_2f7a&pid_0b21");
+        const std::string path = to_utf8(cameraPath);
         ASSERT_FALSE(path.empty());
         ASSERT_EQ(S_OK, map.Initialize(&mapCallback, DT_VIDEO | DT_MICROPHONE | DT_SPEAKER));
         const std::vector<BYTE> image = MakeImage({{1, RKDM_DEV_TYPE_VIDEO_CAPTURE, true, "Camera", 0, "", path.c_str()}});
@@ -97,18 +87,8 @@ protected:
     }
     void TearDown() override { map.Uninitialize(); }
 
-    // The listener enables the event on its own thread: a change made before
-    // that is missed, so keep changing until the callback is entered.
     bool FireFirstEvent() {
-        CKsEventListener* pListener = nullptr;
-        if (map.EnableEvent(1, &kCameraEventSet, KSPROPERTY_CAMERACONTROL_PAN, 0, nullptr, 0, &pListener) != S_OK) {
-            return false;
-        }
-        for (LONG i = 1; i < 2000; ++i) {
-            map.SetCameraControl(1, KSPROPERTY_CAMERACONTROL_PAN, i % 100, 2);
-            if (acting.entered.Wait(std::chrono::milliseconds(5))) return true;
-        }
-        return false;
+        return devhub_test::EnablePanEvent(map, 1) && devhub_test::MovePanUntilSeen(map, 1, acting);
     }
     void RemoveCamera() {
         const std::vector<BYTE> empty = MakeImage({});
@@ -116,6 +96,7 @@ protected:
     }
 
     Watchdog watchdog{std::chrono::seconds(90)};
+    wstring16 cameraPath;
     RecordingMapCallback mapCallback;
     ActingCallback acting;
     ActingCallback other;
@@ -128,7 +109,7 @@ TEST_F(DeviceInfoMapThreadsTest, CallbackCallingIntoTheMapWhileTheDeviceIsRemove
     // callback and this callback for the removal's lock.
     HRESULT hrLast = S_OK;
     acting.action = [&] {
-        while ((hrLast = map.QueryEventSetSupport(1, &kCameraEventSet)) == S_OK) std::this_thread::yield();
+        while ((hrLast = map.QueryEventSetSupport(1, &devhub_test::kCameraEventSet)) == S_OK) std::this_thread::yield();
     };
     ASSERT_EQ(S_OK, map.RegisterCallback(&acting));
     ASSERT_TRUE(FireFirstEvent());
@@ -177,6 +158,20 @@ TEST_F(DeviceInfoMapThreadsTest, CallbackMayUnregisterItselfFromInsideTheCall) {
     ASSERT_TRUE(acting.finished.Wait());
     EXPECT_EQ(S_OK, lUnregistered);
     EXPECT_EQ(E_FAIL, map.UnregisterCallback(&acting));
+}
+
+// A removal that another application refuses: the listeners stopped for the
+// query are started again, and the device's events keep coming.
+TEST_F(DeviceInfoMapThreadsTest, RefusedRemovalRestartsTheListeners) {
+    ASSERT_EQ(S_OK, map.RegisterCallback(&acting));
+    ASSERT_TRUE(FireFirstEvent());
+    ASSERT_EQ(S_OK, map.RegisterForPNPEvents(1));
+    RemovalRefuser refuser(cameraPath);  // asked after the map
+    ASSERT_TRUE(refuser.Registered());
+    std::string output;
+    EXPECT_FALSE(sim::RunCommand("unplug camera", &output));
+    EXPECT_EQ((std::vector<std::string>{"pnp 1 1 1", "pnp 1 1 2"}), mapCallback.trace.Lines());
+    EXPECT_TRUE(devhub_test::MovePanUntilSeen(map, 1, acting));
 }
 
 }  // namespace

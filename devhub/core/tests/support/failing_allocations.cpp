@@ -6,12 +6,16 @@
 namespace {
 
 thread_local std::size_t t_failFromBytes = 0;  // 0: nothing fails
+thread_local std::size_t t_failUpToBytes = 0;
 
 }  // namespace
 
 namespace devhub_test {
 
-FailingAllocations::FailingAllocations(std::size_t minBytes) { t_failFromBytes = minBytes; }
+FailingAllocations::FailingAllocations(std::size_t minBytes, std::size_t maxBytes) {
+    t_failFromBytes = minBytes;
+    t_failUpToBytes = maxBytes;
+}
 
 FailingAllocations::~FailingAllocations() { t_failFromBytes = 0; }
 
@@ -20,7 +24,7 @@ FailingAllocations::~FailingAllocations() { t_failFromBytes = 0; }
 // Every plain form is replaced, so that each allocation pairs with its own
 // release whichever form made it (sanitizers check the pairing).
 void* operator new(std::size_t size) {
-    if (t_failFromBytes != 0 && size >= t_failFromBytes) throw std::bad_alloc();
+    if (t_failFromBytes != 0 && size >= t_failFromBytes && size <= t_failUpToBytes) throw std::bad_alloc();
     if (void* p = std::malloc(size != 0 ? size : 1)) return p;
     throw std::bad_alloc();
 }

@@ -7,12 +7,13 @@
 
 namespace devhub_test {
 
-// While alive, every allocation of at least minBytes made by this thread
-// throws std::bad_alloc. Smaller ones (the platform's lock waits, for
-// instance) still succeed.
+// While alive, every allocation of at least minBytes (and at most maxBytes)
+// made by this thread throws std::bad_alloc. Others (the platform's lock
+// waits, for instance) still succeed; a narrow range picks out the growth of
+// one container of known size.
 class FailingAllocations {
 public:
-    explicit FailingAllocations(std::size_t minBytes);
+    explicit FailingAllocations(std::size_t minBytes, std::size_t maxBytes = static_cast<std::size_t>(-1));
     ~FailingAllocations();
     FailingAllocations(const FailingAllocations&) = delete;
     FailingAllocations& operator=(const FailingAllocations&) = delete;

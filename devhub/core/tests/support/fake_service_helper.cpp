@@ -14,7 +14,13 @@ HRESULT FakeServiceHelper::Initialize(IRKSericeHelperCallback* pCallback, BOOL b
 HRESULT FakeServiceHelper::Uninitialize() {
     std::lock_guard lock(m_mutex);
     m_pCallback = nullptr;
+    m_bUninitialized = true;
     return S_OK;
+}
+
+bool FakeServiceHelper::Uninitialized() const {
+    std::lock_guard lock(m_mutex);
+    return m_bUninitialized;
 }
 
 HRESULT FakeServiceHelper::Release() {

@@ -29,6 +29,8 @@ public:
     BOOL bMonitorAll = FALSE;
     int OutstandingImages() const;
     int ImageRequests() const;
+    // Whether Uninitialize has been called (from any thread).
+    bool Uninitialized() const;
 
 private:
     mutable std::mutex m_mutex;
@@ -37,6 +39,7 @@ private:
     void* m_pCurrent = nullptr;
     int m_nOutstanding = 0;
     int m_nRequests = 0;
+    bool m_bUninitialized = false;
 };
 
 // The helper the next core made by MakeCoreWithFake() gets.

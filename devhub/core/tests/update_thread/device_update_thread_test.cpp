@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -19,6 +20,7 @@ public:
     void OnDeviceUpdateDue() override {
         std::unique_lock lock(m_mutex);
         ++m_nCopies;
+        m_lastCopy = std::chrono::steady_clock::now();
         m_bInside = true;
         m_changed.notify_all();
         m_changed.wait(lock, [this] { return !m_bHold; });
@@ -52,6 +54,10 @@ public:
         std::lock_guard lock(m_mutex);
         return m_bSawStop;
     }
+    std::chrono::steady_clock::time_point LastCopy() {
+        std::lock_guard lock(m_mutex);
+        return m_lastCopy;
+    }
     CDeviceUpdateThread* m_pThread = nullptr;
 
 private:
@@ -61,6 +67,7 @@ private:
     bool m_bHold = false;
     bool m_bInside = false;
     bool m_bSawStop = false;
+    std::chrono::steady_clock::time_point m_lastCopy;
 };
 
 class DeviceUpdateThreadTest : public ::testing::Test {
@@ -93,6 +100,24 @@ TEST_F(DeviceUpdateThreadTest, EachSettledSeriesCopiesAgain) {
     ASSERT_TRUE(target.WaitCopies(1));
     thread.Signal();
     ASSERT_TRUE(target.WaitCopies(2));
+}
+
+// Changes that keep coming closer together than the settle delay postpone the
+// copy each time: it comes once, a whole delay after the last of them.
+TEST_F(DeviceUpdateThreadTest, EachSignalRestartsTheSettleDelay) {
+    constexpr DWORD kDelayMs = 1500;
+    thread.SetSettleDelayForTesting(kDelayMs);
+    ASSERT_EQ(S_OK, thread.Start());
+    auto lastSignal = std::chrono::steady_clock::now();
+    for (int i = 0; i < 25; ++i) {  // 2.5 s of changes, 100 ms apart
+        lastSignal = std::chrono::steady_clock::now();
+        thread.Signal();
+        Sleep(100);  // pacing, not synchronisation
+    }
+    EXPECT_EQ(0, target.Copies());
+    ASSERT_TRUE(target.WaitCopies(1));
+    EXPECT_GE(target.LastCopy() - lastSignal, std::chrono::milliseconds(kDelayMs - 20));
+    EXPECT_EQ(1, target.Copies());
 }
 
 TEST_F(DeviceUpdateThreadTest, StopWithAnUpdatePendingEndsWithoutCopying) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "devhub/discovery/dev_explorer.h"
 #include "devhub/discovery/tests/support/explorer_views.h"
@@ -164,5 +165,36 @@ TEST_F(EnumerationFaultTest, FailedCategoryQueryIsLogged) {
     EXPECT_EQ(explorer.Refresh(-1), E_FAIL);
     EXPECT_TRUE(log.Contains("Refresh: Failed to get Video Devices! Exiting..."));
 }
+
+struct UnreadableClassCase {
+    const char* name;
+    GUID interfaceClass;
+    const char* missingPath;  // an interface of that class
+    LONG lMissingType;
+    const char* stillThere;   // an interface of another class
+};
+
+void PrintTo(const UnreadableClassCase& c, std::ostream* os) { *os << c.name; }
+
+class UnreadableClassAtStartTest : public EnumerationFaultTest,
+                                   public ::testing::WithParamInterface<UnreadableClassCase> {};
+
+// At start there are no lists to keep: a class whose devices cannot be
+// listed is left out and the others are listed.
+TEST_P(UnreadableClassAtStartTest, IsLeftOutAndTheOtherClassesAreListed) {
+    const UnreadableClassCase& c = GetParam();
+    Faults().failClassDevs = [&](const GUID& interfaceClass) { return interfaceClass == c.interfaceClass; };
+    ASSERT_EQ(explorer.Initialize(nullptr, FALSE), S_OK);
+    EXPECT_EQ(FindDevice(explorer, c.missingPath, c.lMissingType), 0);
+    EXPECT_NE(FindDevice(explorer, c.stillThere), 0);
+    EXPECT_TRUE(log.Contains("Refresh: Failed to open an interface class! Skipping...")) << log.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, UnreadableClassAtStartTest,
+    ::testing::Values(UnreadableClassCase{"Capture", KSCATEGORY_CAPTURE, kCameraVideo, 0, kKeyboard},
+                      UnreadableClassCase{"Render", KSCATEGORY_RENDER, kOnboard, RKDM_DEV_TYPE_AUDIO_RENDER, kCameraVideo},
+                      UnreadableClassCase{"Hid", GUID_DEVINTERFACE_HID, kKeyboard, 0, kCameraVideo}),
+    [](const ::testing::TestParamInfo<UnreadableClassCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <vector>
 
 #include "devhub/discovery/dev_explorer.h"
@@ -204,5 +205,44 @@ TEST_F(MonitoringTest, UninitializeStopsNotificationsAndKeepsRecords) {
     EXPECT_EQ(ListIds(explorer).size(), 1u);
     EXPECT_TRUE(callback.calls.empty());
 }
+
+struct HiddenFunctionCase {
+    const char* name;
+    const char* world;
+    BOOL bMonitorAll;  // HID arrivals are heard only with every class watched
+    const char* device;
+    const char* hiddenPath;
+    const char* visiblePath;  // a sibling that must come back, or null
+};
+
+void PrintTo(const HiddenFunctionCase& c, std::ostream* os) { *os << c.name; }
+
+class HiddenFunctionTest : public MonitoringTest, public ::testing::WithParamInterface<HiddenFunctionCase> {};
+
+// "PelloraNoEnum" hides a function when it arrives as well as at start.
+TEST_P(HiddenFunctionTest, StaysHiddenWhenItsDeviceIsPluggedAgain) {
+    const HiddenFunctionCase& c = GetParam();
+    Start(c.world, c.bMonitorAll);
+    ASSERT_EQ(FindDevice(explorer, c.hiddenPath), 0);
+    RunSim(std::string("unplug ") + c.device);
+    RunSim(std::string("plug ") + c.device);
+    EXPECT_EQ(FindDevice(explorer, c.hiddenPath), 0);
+    if (c.visiblePath != nullptr) {
+        EXPECT_NE(FindDevice(explorer, c.visiblePath), 0);
+    }
+    EXPECT_TRUE(log.Contains("OnDeviceChange: PelloraNoEnum Flag Set! Exiting...")) << log.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Functions, HiddenFunctionTest,
+    ::testing::Values(HiddenFunctionCase{"CameraVideo", "device mx7700-camera video.noenum=1\n", TRUE, "camera",
+                                         "vid_2f7a&pid_0b21&mi_00", "vid_2f7a&pid_0b21&mi_03"},
+                      HiddenFunctionCase{"CameraHid", "device mx7700-camera hid.noenum=1\n", TRUE, "camera",
+                                         "vid_2f7a&pid_0b21&mi_03", "vid_2f7a&pid_0b21&mi_00"},
+                      HiddenFunctionCase{"SpeakerphoneAudio", "device mx7700-speakerphone audio.noenum=1\n", FALSE,
+                                         "speakerphone", "vid_2f7a&pid_0b22&mi_00", nullptr},
+                      HiddenFunctionCase{"Webcam", "device webcam noenum=1\ndevice keyboard\n", FALSE, "webcam",
+                                         kWebcam, nullptr}),
+    [](const ::testing::TestParamInfo<HiddenFunctionCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

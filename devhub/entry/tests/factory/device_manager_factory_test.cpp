@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "devhub/core/tests/support/event_recorder.h"
@@ -120,6 +121,29 @@ TEST_F(FactoryTest, FactoryReleaseTakesEverythingDownWhateverTheCounts) {
     EXPECT_EQ(0, factory->Release());
     factory = nullptr;
     // The device-manager object took its registration back before it went.
+    EXPECT_TRUE(core.callbacks.empty());
+    EXPECT_EQ(1, core.nRelease);
+}
+
+// A program's sink that lets go of everything from inside an event: the
+// object goes once the event has been relayed, later sinks hear nothing, and
+// the core is released.
+TEST_F(FactoryTest, SinkMayReleaseTheObjectAndTheFactoryFromInsideAnEvent) {
+    IOrvDeviceManager* pManager = nullptr;
+    ASSERT_EQ(0, factory->GetDeviceManager(&pManager));
+    FakeCore& core = Core(0);
+    devhub_test::EventRecorder releasing;
+    devhub_test::EventRecorder later;
+    releasing.onEvent = [&](const std::string&) {
+        EXPECT_EQ(0, factory->ReleaseDeviceManager(pManager));
+        EXPECT_EQ(0, factory->Release());
+        factory = nullptr;
+    };
+    ASSERT_EQ(0, pManager->RegisterEvents(&releasing));
+    ASSERT_EQ(0, pManager->RegisterEvents(&later));
+    core.RaiseArrival(1, DT_VIDEO);
+    EXPECT_EQ((std::vector<std::string>{"arrival 1 1"}), releasing.Lines());
+    EXPECT_TRUE(later.Lines().empty());
     EXPECT_TRUE(core.callbacks.empty());
     EXPECT_EQ(1, core.nRelease);
 }

@@ -37,9 +37,14 @@ public:
         callbacks.erase(found);
         return S_OK;
     }
+    // As the core does: a callback unregistered by an earlier one is skipped.
     void RaiseArrival(LONG lDeviceId, LONG lClass) {
         const auto copy = callbacks;
-        for (auto* pCallback : copy) pCallback->OnDeviceArrival(lDeviceId, lClass);
+        for (auto* pCallback : copy) {
+            if (std::find(callbacks.begin(), callbacks.end(), pCallback) != callbacks.end()) {
+                pCallback->OnDeviceArrival(lDeviceId, lClass);
+            }
+        }
     }
     LONG GetDeviceCount(LONG, LONG* plCount) override {
         *plCount = 2;
