@@ -109,6 +109,8 @@ private:
         state.plugged = !line.unplugged;
         state.in_use = line.in_use;
         state.effects = line.effects;
+        // The maker's driver knows its own device's identity.
+        if (model.maker) state.driver_usb_ids = UsbIds{device.vid, device.pid, device.rev};
         device.state = std::make_shared<DeviceStateCell>(std::move(state));
         world_.devices_.push_back(std::move(device));
         const SimDevice& added = world_.devices_.back();

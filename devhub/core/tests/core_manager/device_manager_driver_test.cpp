@@ -122,6 +122,7 @@ TEST_P(VidPidRevTest, ComeFromTheDriverOrElseTheHardwareId) {
     const VidPidRevCase& c = GetParam();
     WithState("camera", [&](sim::DeviceState& s) {
         if (c.bDriverReportsIds) s.driver_usb_ids = sim::UsbIds{0x2F7A, 0x0B24, 0x0317};
+        else s.driver_usb_ids.reset();
         s.fail_next_request = c.requestsBeforeFailure != 0;
         s.requests_before_failure = c.requestsBeforeFailure;
     });
