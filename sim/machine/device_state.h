@@ -28,7 +28,8 @@ struct DeviceState {
     std::int64_t frames_captured = 0;  // camera: picture number of the dropped-frames set
     std::int64_t frames_dropped = 0;
     // The maker's camera driver reports these (properties 0 to 2 of its
-    // driver-information set) only when set.
+    // driver-information set) only when set; every maker's device starts
+    // with its own.
     std::optional<UsbIds> driver_usb_ids;
     // Fault switches.
     bool fail_next_request = false;  // the next driver request fails with ERROR_GEN_FAILURE
