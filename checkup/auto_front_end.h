@@ -2,10 +2,13 @@
 // box with OK while noting its text, and closes every dialog the way its OK
 // button would. The main dialog's devices and test buttons are read once its
 // start-up checks are done, and the buttons again whenever a check changes
-// them.
+// them. When "Test &Camera" is enabled the camera test runs first
+// (CAutoCameraTest) and the main dialog closes after it.
 #pragma once
 
+#include "checkup/auto_camera_test.h"
 #include "checkup/diagnostic_report.h"
+#include "checkup/ui_work.h"
 #include "platform/dialogs/front_end.h"
 
 class CAutoFrontEnd : public DialogFrontEnd {
@@ -20,6 +23,9 @@ public:
 
 private:
     void ReadButtons(CDialog& dialog);
+    void RunCameraTest(CDialog& mainDialog);
 
     DiagnosticReport m_report;
+    CUiWork m_work;
+    CAutoCameraTest m_cameraTest;
 };

@@ -38,7 +38,9 @@ void DiagnosticReport::Print(std::ostream& out) const {
     for (const wstring16& message : messages) out << "message: " << to_utf8(message) << '\n';
     out << "camera-test-button: " << ButtonState(bCameraButtonEnabled) << '\n';
     out << "speakerphone-test-button: " << ButtonState(bSpeakerphoneButtonEnabled) << '\n';
+    for (const auto& [key, value] : cameraTest.checks) out << key << ": " << value << '\n';
     out << "camera-test: " << TestLine(cameraTest) << '\n';
+    for (const auto& [key, value] : speakerphoneTest.checks) out << key << ": " << value << '\n';
     out << "speakerphone-test: " << TestLine(speakerphoneTest) << '\n';
     out << "result: " << (Passed() ? "pass" : "fail") << '\n';
     out.flush();

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "checkup/maker_devices.h"
@@ -13,6 +14,8 @@ enum class TestOutcome { NotRun, Passed, Failed };
 struct TestResult {
     TestOutcome outcome = TestOutcome::NotRun;
     std::string reason;  // why it failed
+    // What the test checked, printed as "key: value" lines before its result.
+    std::vector<std::pair<std::string, std::string>> checks;
 };
 
 struct DiagnosticReport {

@@ -47,7 +47,7 @@ public:
             return WriteReply(request, &mask, sizeof(mask), returned);
         }
         if (request.property.Id != 1) return ERROR_NOT_FOUND;
-        const ULONG answer[2] = {state_.With([](DeviceState& s) { return s.in_use ? 1u : 0u; }), 0};
+        const ULONG answer[2] = {state_.With([](DeviceState& s) { return s.in_use_by.empty() ? 0u : 1u; }), 0};
         return WriteReply(request, answer, sizeof(answer), returned);
     }
 
@@ -63,7 +63,7 @@ std::vector<ValueProperty> VideoProcessing() {
 
 void AddCameraSets(SimDriver& driver) {
     auto events = std::make_unique<PropertyChangeEvents>();
-    auto controls = std::make_unique<CameraControlSet>();
+    auto controls = std::make_unique<CameraControlSet>(driver.state());
     PropertyChangeEvents* notify = events.get();
     // The event id of a change is the camera-control property's id.
     controls->on_change = [notify](ULONG id) { notify->Notify(id); };

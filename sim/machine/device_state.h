@@ -6,14 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "sim/machine/camera_head.h"
+
 namespace sim {
 
 // Plain state of a device. The machine owns "plugged"; drivers read the rest
 // and consume the fault switches.
 struct DeviceState {
     bool plugged = true;
-    bool in_use = false;                // camera: another application holds it
+    std::string in_use_by;             // camera: the application that holds it; empty when free
     std::vector<std::string> effects;  // named video effects the device offers
+    CameraHead head;                   // camera: pan, tilt and zoom
+    bool streaming = false;            // camera: a program reads its pictures
+    unsigned long long frames_delivered = 0;  // camera: pictures delivered since the world was loaded
     // Fault switches.
     bool fail_next_request = false;  // the next driver request fails with ERROR_GEN_FAILURE
 };
