@@ -40,6 +40,7 @@ struct CameraReading {
     long pan = 0;   // degrees
     long tilt = 0;  // degrees
     long zoom = 0;  // 100 = widest
+    bool moving = false;  // a relative pan or tilt is running
     bool has_zoom = false;
     unsigned long long frames = 0;  // pictures delivered since the world was loaded
     bool streaming = false;

@@ -18,6 +18,7 @@ std::optional<CameraReading> Read(const SimDevice& device) {
         reading.pan = state.head.Pan();
         reading.tilt = state.head.Tilt();
         reading.zoom = state.head.zoom;
+        reading.moving = state.head.pan_motion != 0 || state.head.tilt_motion != 0;
         reading.has_zoom = state.head.has_zoom;
         reading.frames = state.frames_delivered;
         reading.streaming = state.streaming;
