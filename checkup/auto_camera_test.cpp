@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "checkup/camera_test_dlg.h"
 #include "checkup/checkup_resources.h"
 #include "checkup/device_checker.h"
 #include "platform/dialogs/dialog_script.h"
@@ -47,13 +48,24 @@ void CAutoCameraTest::Check(const std::string& key, bool passed, const std::stri
 void CAutoCameraTest::WaitForPictures(CDialog& dialog) {
     if (dialog.GetSafeHwnd() == nullptr) return;  // ended meanwhile (the camera went away)
     const ULONGLONG nPictures = PicturesIn(dialog);
-    if (nPictures < kPicturesWanted && std::chrono::steady_clock::now() < m_deadline) {
+    // A dialog that found no camera shows an empty frame and waits for Exit.
+    auto* pCameraTest = dynamic_cast<CCameraTestDlg*>(&dialog);
+    const bool bNoCamera = pCameraTest != nullptr && !pCameraTest->HasVideoDevice();
+    if (bNoCamera || (nPictures < kPicturesWanted && std::chrono::steady_clock::now() >= m_deadline)) {
+        m_result.outcome = TestOutcome::Failed;
+        m_result.checks.emplace_back("camera-pictures",
+                                     bNoCamera ? "wrong (no camera found)" : "wrong (" + std::to_string(nPictures) + " received)");
+        m_bDone = true;
+        dialog.ClickControl(IDOK);
+        return;
+    }
+    if (nPictures < kPicturesWanted) {
         CDialog* pDialog = &dialog;
         m_work.After(kPollMilliseconds, [this, pDialog] { WaitForPictures(*pDialog); });
         return;
     }
     m_result.outcome = TestOutcome::Passed;
-    Check("camera-pictures", nPictures >= kPicturesWanted, std::to_string(nPictures) + " received");
+    m_result.checks.emplace_back("camera-pictures", "ok (" + std::to_string(kPicturesWanted) + " or more received)");
     CheckControls(dialog);
     m_bDone = true;
     dialog.ClickControl(IDOK);

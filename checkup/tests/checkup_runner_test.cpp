@@ -20,7 +20,12 @@ namespace {
 
 class CheckupRunnerTest : public ::testing::Test {
 protected:
-    void SetUp() override { fake = &LoadFakeDevhub(); }
+    // The scripted library is in a folder of its own; the real video
+    // component stays reachable beside the test.
+    void SetUp() override {
+        fake = &LoadFakeDevhub();
+        SetDllDirectoryW(to_wide(LENSVIEW_DIR).c_str());
+    }
     void TearDown() override { fake->Reset(); }
 
     int Run(std::vector<std::string> args, const std::string& input = "") {
@@ -83,10 +88,23 @@ void PrintTo(const AutoCase& value, std::ostream* out) { *out << value.name; }
 
 class AutoReportTest : public CheckupRunnerTest, public ::testing::WithParamInterface<AutoCase> {};
 
+// The camera test's own lines (how far the head moved, how many pictures)
+// depend on timing; they are checked to be all right, then left out.
+std::string WithoutCameraChecks(const std::string& report) {
+    std::istringstream lines(report);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+        const bool bCheck = line.rfind("camera-", 0) == 0 && line.rfind("camera-test", 0) != 0;
+        if (bCheck) EXPECT_THAT(line, HasSubstr(": ok (")) << line;
+        else kept += line + '\n';
+    }
+    return kept;
+}
+
 TEST_P(AutoReportTest, PrintsTheReportAndExitsByItsVerdict) {
     for (const TestDevice& device : GetParam().devices) AddSilently(*fake, device);
     EXPECT_EQ(Run({"--auto"}), GetParam().nExitCode);
-    EXPECT_EQ(out.str(), GetParam().report);
+    EXPECT_EQ(WithoutCameraChecks(out.str()), GetParam().report);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "device: hid 2f7a:0b23 id=9 \"MX7700 Controls\"\n"
                  "camera-test-button: enabled\n"
                  "speakerphone-test-button: enabled\n"
-                 "camera-test: not-run\n"
+                 "camera-test: passed\n"
                  "speakerphone-test: not-run\n"
                  "result: pass\n",
                  0},
@@ -121,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "device: speaker 2f7a:0b22 id=3 \"MX7700 Speaker\"\n"
                  "camera-test-button: enabled\n"
                  "speakerphone-test-button: enabled\n"
-                 "camera-test: not-run\n"
+                 "camera-test: passed\n"
                  "speakerphone-test: not-run\n"
                  "result: pass\n",
                  0},
@@ -135,11 +153,21 @@ INSTANTIATE_TEST_SUITE_P(
                  "message: The Diagnostic tool has detected more than 1 device. Please connect one device at a time.\n"
                  "camera-test-button: enabled\n"
                  "speakerphone-test-button: disabled\n"
-                 "camera-test: not-run\n"
+                 "camera-test: passed\n"
                  "speakerphone-test: not-run\n"
                  "result: fail\n",
                  1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A camera another application holds: the test's message, a failed test
+// and exit code 1.
+TEST_F(CheckupRunnerTest, AutoWithTheCameraInUseReportsTheMessageAndFails) {
+    for (const TestDevice& device : {Camera(1), Microphone(2), Speaker(3)}) AddSilently(*fake, device);
+    EXPECT_EQ(Run({"--auto", "--scenario", "camera-in-use"}), 1);
+    EXPECT_THAT(out.str(), HasSubstr("message: " + to_utf8(kMsgCameraNotConnected) + "\n"));
+    EXPECT_THAT(out.str(), HasSubstr("camera-pictures: wrong (the picture did not start)\ncamera-test: failed\n"));
+    EXPECT_THAT(out.str(), HasSubstr("result: fail\n"));
+}
 
 TEST_F(CheckupRunnerTest, AutoWithoutTheLibraryReportsTheMissingComponents) {
     SetLibrarySearchFolder(kNoDevhubFolder);

@@ -28,8 +28,11 @@ HRESULT CaptureRun::Run(IVideoSampleSink* pSink) {
     std::unique_ptr<platform::machine::VideoStream> stream;
     if (DWORD error = Device().OpenVideoStream(m_format, &stream)) return HRESULT_FROM_WIN32(error);
     if (!stream) return E_FAIL;
+    // The thread gets the stream itself: a Stop that comes before the thread
+    // first runs has already taken it out of m_stream.
+    platform::machine::VideoStream* pStream = stream.get();
     m_stream = std::move(stream);
-    m_thread = std::thread([this, pSink] { Stream(pSink); });
+    m_thread = std::thread([pSink, pStream] { Stream(pSink, pStream); });
     return S_OK;
 }
 
@@ -47,14 +50,8 @@ HRESULT CaptureRun::Stop() {
     return S_OK;
 }
 
-// The stream belongs to the run until Stop has joined this thread, so it
-// is used here without the lock.
-void CaptureRun::Stream(IVideoSampleSink* sink) {
-    platform::machine::VideoStream* stream = nullptr;
-    {
-        std::lock_guard lock(m_mutex);
-        stream = m_stream.get();
-    }
+// The stream belongs to the run until Stop has joined this thread.
+void CaptureRun::Stream(IVideoSampleSink* sink, platform::machine::VideoStream* stream) {
     platform::machine::VideoFrame frame;
     for (;;) {
         const DWORD error = stream->NextFrame(&frame);

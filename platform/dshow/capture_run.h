@@ -25,7 +25,7 @@ protected:
     ~CaptureRun();
 
 private:
-    void Stream(IVideoSampleSink* sink);
+    static void Stream(IVideoSampleSink* sink, platform::machine::VideoStream* stream);
 
     std::mutex m_mutex;  // the format and the run; never held by the streaming thread
     platform::machine::VideoFormat m_format{640, 480, 30};
