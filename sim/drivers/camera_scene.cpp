@@ -13,7 +13,7 @@ namespace {
 
 constexpr double kTile = 10.0;  // degrees between the panorama's marks
 constexpr double kChartHalfWidth = 16.0, kChartHalfHeight = 9.0;
-constexpr double kClockBearing = 26.0, kClockRadius = 6.0;
+constexpr double kClockBearing = -24.0, kClockRadius = 6.0;
 constexpr std::uint32_t kBars[] = {0xFFFFFF, 0xFFFF00, 0x00FFFF, 0x00FF00, 0xFF00FF, 0xFF0000, 0x0000FF, 0x101010};
 constexpr std::uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kGrid = 0x303840;
 
@@ -99,7 +99,7 @@ void DrawBearings(const PixelCanvas& canvas, const SceneView& view, double pixel
     const int scale = std::clamp(static_cast<int>(pixels_per_degree / 4), 1, 6);
     for (int bearing = -180; bearing <= 180; bearing += 30) {
         if (bearing == 0) continue;  // the chart is there
-        const double x = centre_x + (bearing - view.pan) * pixels_per_degree;
+        const double x = centre_x + (bearing + view.pan) * pixels_per_degree;
         const double y = centre_y - (kChartHalfHeight + 3 - view.tilt) * pixels_per_degree;
         const std::string label = std::to_string(bearing);
         DrawText(canvas, static_cast<int>(x) - TextWidth(label, scale) / 2, static_cast<int>(y), label, scale, kWhite);
@@ -136,7 +136,10 @@ void RenderCameraScene(const SceneView& view, std::uint32_t* pixels, int width, 
     if (pixels == nullptr || width <= 0 || height <= 0) return;
     const double pixels_per_degree = width / kWidestView * std::max(1L, view.zoom) / 100.0;
     const double centre_x = (width - 1) / 2.0, centre_y = (height - 1) / 2.0;
-    const Layout columns = Lay(width, view.pan - centre_x / pixels_per_degree, 1 / pixels_per_degree, true);
+    // The maker's heads turn left for a positive pan: the bearing in view
+    // is the pan's opposite.
+    const double facing = -view.pan;
+    const Layout columns = Lay(width, facing - centre_x / pixels_per_degree, 1 / pixels_per_degree, true);
     const Layout rows = Lay(height, view.tilt + centre_y / pixels_per_degree, -1 / pixels_per_degree, false);
     for (int y = 0; y < height; ++y) {
         std::uint32_t* row = pixels + static_cast<size_t>(y) * width;
@@ -154,7 +157,7 @@ void RenderCameraScene(const SceneView& view, std::uint32_t* pixels, int width, 
         }
     }
     const PixelCanvas canvas{pixels, width, height};
-    DrawClock(canvas, centre_x + (kClockBearing - view.pan) * pixels_per_degree, centre_y + view.tilt * pixels_per_degree,
+    DrawClock(canvas, centre_x + (kClockBearing - facing) * pixels_per_degree, centre_y + view.tilt * pixels_per_degree,
               kClockRadius * pixels_per_degree, view.seconds);
     DrawBearings(canvas, view, pixels_per_degree, centre_x, centre_y);
     DrawOverlay(canvas, view);

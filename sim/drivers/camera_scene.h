@@ -12,7 +12,7 @@
 namespace sim {
 
 struct SceneView {
-    double pan = 0;   // degrees, positive to the right
+    double pan = 0;   // degrees, positive to the left
     double tilt = 0;  // degrees, positive up
     long zoom = 100;  // 100 = the widest view
     unsigned long long frame = 0;
