@@ -25,10 +25,17 @@ Modes:
                  message: <text>                 (each message box)
                  camera-test-button: enabled|disabled
                  speakerphone-test-button: enabled|disabled
-                 camera-test: passed|failed (<reason>)|not-run
+                 camera-<check>: ok|wrong (<what was seen>)
+                                                 (pictures, tilt-up, tilt-down,
+                                                  pan-right, pan-left, zoom-in,
+                                                  zoom-out)
+                 camera-test: passed|failed|not-run
                  speakerphone-test: passed|failed (<reason>)|not-run
                  result: pass|fail
-               The tests themselves are not yet available and report not-run.
+               The camera test runs when "Test &Camera" is enabled: it waits
+               for pictures, presses each pan and tilt button, moves the zoom
+               slider to both ends and reads from the simulated camera that
+               it moved. The speakerphone test is not yet available.
 
 Options:
   --scenario NAME|FILE  Load the simulated machine's scenario NAME (from the
