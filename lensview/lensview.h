@@ -2,15 +2,17 @@
 // opens cameras, a camera that streams pictures and raises _IVideoEvents,
 // and a preview that draws a camera's pictures into a window. All three are
 // dual interfaces: after IUnknown come the four places of IDispatch, then
-// the operations in the order below, which is their binary contract.
+// the operations in the order below, which is their binary contract. The
+// interfaces are declared at global scope under their published names, as
+// every client's own declaration of them is.
 #pragma once
 
 #include "platform/com/oleauto.h"
 #include "platform/windows/winuser.h"
 
-namespace lensview {
-
 struct ILensVideoDevice;
+
+namespace lensview {
 
 inline constexpr CLSID CLSID_LensDeviceList = {0x5DBA17C0, 0x8DE2, 0x4270, {0x92, 0x1D, 0xC5, 0x70, 0x12, 0x94, 0x88, 0xAE}};
 inline constexpr CLSID CLSID_LensPreview = {0x2F7943D3, 0xE83D, 0x417D, {0xA7, 0x84, 0x3F, 0x9A, 0xF0, 0x70, 0x16, 0x60}};
@@ -22,6 +24,8 @@ enum VideoEventCode : ULONG {
     kVideoDeviceLost = 2,      // the camera went away or failed; pictures stopped
 };
 inline constexpr DISPID kVideoEventDispid = 1;
+
+}  // namespace lensview
 
 // Every video capture device of the machine, as listed when the list was made.
 struct ILensDeviceList : IDispatch {
@@ -83,6 +87,8 @@ struct ILensPreview : IDispatch {
 protected:
     ~ILensPreview() = default;
 };
+
+namespace lensview {
 
 constexpr LONG kPreviewKeepAspect = 1;
 
