@@ -23,6 +23,14 @@ void CAutoFrontEnd::DialogShown(CDialog& dialog) {
         m_report.bLibraryBound = pManager != nullptr;
         if (pManager != nullptr) m_report.devices = ListMakerDevices(*pManager);
         ReadButtons(dialog);
+        if (m_report.bCameraButtonEnabled) {
+            CDialog* pDialog = &dialog;
+            m_work.Post([this, pDialog] { RunCameraTest(*pDialog); });
+            return;
+        }
+    } else if (dialog.Template().id == IDD_CAMERA_TEST) {
+        m_cameraTest.Begin(dialog);
+        return;
     }
     // Posted, so that device events already queued are handled first.
     dialog.PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
@@ -34,6 +42,12 @@ void CAutoFrontEnd::ControlChanged(CDialog& dialog, int id) {
     if (!IsMainDialog(dialog) || (id != IDC_TEST_CAMERA && id != IDC_TEST_SPEAKERPHONE)) return;
     CWnd* pControl = dialog.GetDlgItem(id);
     if (pControl != nullptr && IsWindow(pControl->GetSafeHwnd())) ReadButtons(dialog);
+}
+
+// The click returns once the camera dialog has closed (or failed to start).
+void CAutoFrontEnd::RunCameraTest(CDialog& mainDialog) {
+    if (mainDialog.ClickControl(IDC_TEST_CAMERA)) m_report.cameraTest = m_cameraTest.Finish();
+    mainDialog.PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }
 
 void CAutoFrontEnd::ReadButtons(CDialog& dialog) {

@@ -2,12 +2,15 @@
 // box with OK while noting its text, and closes every dialog the way its OK
 // button would. The main dialog's devices and test buttons are read once its
 // start-up checks are done, and the buttons again whenever a check changes
-// them. The tests are not run here yet: each keeps the report's "not
-// available" outcome until it can run unattended and fill in its own
-// TestReport.
+// them. When "Test &Camera" is enabled the camera test runs first
+// (CAutoCameraTest) and fills in its TestReport; the main dialog closes after
+// it. A test that cannot run unattended keeps the report's "not available"
+// outcome.
 #pragma once
 
+#include "checkup/auto_camera_test.h"
 #include "checkup/diagnostic_report.h"
+#include "checkup/ui_work.h"
 #include "platform/dialogs/front_end.h"
 
 class CAutoFrontEnd : public DialogFrontEnd {
@@ -22,6 +25,9 @@ public:
 
 private:
     void ReadButtons(CDialog& dialog);
+    void RunCameraTest(CDialog& mainDialog);
 
     DiagnosticReport m_report;
+    CUiWork m_work;
+    CAutoCameraTest m_cameraTest;
 };

@@ -28,4 +28,10 @@ constexpr int IDC_ABOUT_NOTICE = 1012;
 
 // Controls of the test dialogs.
 constexpr int IDC_VIDEO_FRAME = 1005;
+constexpr int IDC_TILT_UP = 1006;
+constexpr int IDC_TILT_DOWN = 1007;
+constexpr int IDC_PAN_RIGHT = 1008;
+constexpr int IDC_PAN_LEFT = 1009;
+constexpr int IDC_ZOOM_SLIDER = 1010;
+constexpr int IDC_ZOOM_LABEL = -1;  // the static "Zoom:" (IDC_STATIC)
 constexpr int IDC_SPEAKERPHONE_TEXT = 1007;

@@ -14,5 +14,9 @@ inline constexpr const char16_t* kMsgComponentsMissing =
 inline constexpr const char16_t* kMsgMoreThanOneDevice =
     u"The Diagnostic tool has detected more than 1 device. Please connect one device at a time.";
 
+inline constexpr const char16_t* kMsgCameraNotConnected =
+    u"The Camera Test was not able to connect with the Camera Unit. Make sure that the Camera is not in use in "
+    u"another Application and Tray again.";
+
 // The string table: the text of a string resource, empty when there is none.
 wstring16 LoadResourceString(UINT nId);

@@ -27,14 +27,22 @@ Modes:
                  message: <text>                 (each message box)
                  camera-test-button: enabled|disabled
                  speakerphone-test-button: enabled|disabled
-                 camera-test: passed|failed (<why>)|not-run (<why>)
-                 speakerphone-test: passed|failed (<why>)|not-run (<why>)
+                 camera-test-<check>: ok|wrong (<what was seen>)
+                                                 (pictures, tilt-up, tilt-down,
+                                                  pan-right, pan-left, zoom-in,
+                                                  zoom-out)
+                 camera-test: passed|failed|not-run
+                 speakerphone-test: passed|failed|not-run
                  reason: <why the run did not pass>   (one per problem)
                  result: pass|fail
                "pass" means: the device-manager library was bound, exactly
                one camera and one speakerphone were found, and both tests
-               ran and passed. The tests are not available in this build
-               yet, so a run reports "fail" with that reason.
+               ran and passed. The camera test runs when "Test &Camera" is
+               enabled: it waits for pictures, presses each pan and tilt
+               button, moves the zoom slider to both ends and reads from the
+               simulated camera that it moved. The speakerphone test is not
+               available in this build yet, so a run reports "fail" with
+               that reason.
 
 Options:
   --scenario NAME|FILE  Load the simulated machine's scenario NAME (from the

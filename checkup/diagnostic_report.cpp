@@ -16,17 +16,18 @@ std::string DeviceLine(const MakerDevice& device) {
 
 const char* ButtonState(bool bEnabled) { return bEnabled ? "enabled" : "disabled"; }
 
-std::string OutcomeText(const TestReport& test) {
-    std::string reason = test.reason.empty() ? "" : " (" + test.reason + ")";
+// The reason goes to the report's "reason:" lines, so scripts can match
+// the outcome word alone.
+const char* OutcomeText(const TestReport& test) {
     switch (test.outcome) {
     case TestOutcome::Passed:
         return "passed";
     case TestOutcome::Failed:
-        return "failed" + reason;
+        return "failed";
     case TestOutcome::NotRun:
         break;
     }
-    return "not-run" + reason;
+    return "not-run";
 }
 
 void PrintTest(std::ostream& out, const char* pszName, const TestReport& test) {

@@ -29,7 +29,7 @@ struct DiagnosticReport {
     std::vector<wstring16> messages;  // message-box texts, in order
     bool bCameraButtonEnabled = false;
     bool bSpeakerphoneButtonEnabled = false;
-    TestReport cameraTest{TestOutcome::NotRun, kTestNotAvailable, {}};
+    TestReport cameraTest{TestOutcome::NotRun, "\"Test &Camera\" was not enabled", {}};
     TestReport speakerphoneTest{TestOutcome::NotRun, kTestNotAvailable, {}};
 
     // Why the run did not pass, one reason per area (library, camera,

@@ -12,12 +12,17 @@ COrvDiagnosticApp::COrvDiagnosticApp() : CWinApp(kAppName) {
     DeviceRemovedMessage();
 }
 
-// The stand-in platform needs no OLE, common-control or control-hosting set-up
-// and the program declares no class objects of its own, so start-up comes
-// down to the application name, the component switches and the dialog.
+// The component runtime joins the user-interface thread first: the camera
+// test's component and its events need it. The common controls and control
+// hosting need no set-up on the stand-in platform.
 BOOL COrvDiagnosticApp::InitInstance() {
+    AfxOleInit();
     SetAppName(kAppName);
+    AfxEnableControlContainer();
     const CommandLineParse parse = ParseCheckupCommandLine(Argc(), Argv());
+    // The module declares no classes of its own; registering them is still
+    // the module's start, and revoking them its end (ExitInstance).
+    m_module.RegisterClassObjects(CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE);
     const AppAction action = parse.ok ? parse.options.action : AppAction::ShowDialog;
     switch (action) {
     case AppAction::Server:
@@ -48,6 +53,7 @@ BOOL COrvDiagnosticApp::RunMainDialog() {
 }
 
 int COrvDiagnosticApp::ExitInstance() {
+    m_module.RevokeClassObjects();
     const int nPlatformCode = CWinApp::ExitInstance();
     return m_nExitCode != 0 ? m_nExitCode : nPlatformCode;
 }

@@ -2,6 +2,7 @@
 // or the main dialog, and the program's exit code.
 #pragma once
 
+#include "platform/atl/atl_module.h"
 #include "platform/dialogs/afxdialogs.h"
 
 class COrvDiagnosticApp : public CWinApp {
@@ -14,4 +15,5 @@ public:
 private:
     BOOL RunMainDialog();
     int m_nExitCode = 0;
+    CAtlExeModule m_module;
 };

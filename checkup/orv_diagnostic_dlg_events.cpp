@@ -63,10 +63,17 @@ void COrvDiagnosticDlg::RunCheck(DeviceCheck check) {
     else CheckSpeakerphone();
 }
 
+// A camera test whose camera is no longer there at all ends too: after the
+// machine slept, a camera unplugged meanwhile is never reported as removed.
 void COrvDiagnosticDlg::CheckCamera() {
     if (!m_bLibraryReady) return;
     const CDeviceChecker checker(*m_pManager);
-    ApplyCheckResult(checker.CheckCamera(m_nCameraPid, m_nCameraPidAlt, m_lCameraId), m_btnTestCamera);
+    const CheckResult result = checker.CheckCamera(m_nCameraPid, m_nCameraPidAlt, m_lCameraId);
+    ApplyCheckResult(result, m_btnTestCamera);
+    if (m_bCameraTestRunning && result.button == ButtonChange::Disable) {
+        m_cameraTestDlg.EndDialog(1);
+        m_bCameraTestRunning = FALSE;
+    }
 }
 
 void COrvDiagnosticDlg::CheckSpeakerphone() {

@@ -30,4 +30,5 @@ void RegisterSimulationCommands() {
     RegisterShortcut("sleep", "sleep                put the simulated machine to sleep");
     RegisterShortcut("resume", "resume               wake the simulated machine");
     RegisterShortcut("devices", "devices              list the simulated devices");
+    RegisterShortcut("in-use-by", "in-use-by <name> <app|none>  mark a simulated camera as held by a program, or free");
 }

@@ -17,12 +17,15 @@ set(rules
   "devhub/core/=devhub/core/,devhub/discovery/,devhub/camera/,devhub/audio/,devhub/support/,platform/,include/"
   "devhub/entry/=devhub/,platform/,include/"
   "devhub/devhub_module=devhub/entry/,platform/,include/"
-  "checkup/=checkup/,platform/,include/,sim/")
+  "checkup/=checkup/,platform/,include/,sim/"
+  # The outside video component sees the platform as any component would:
+  # its public services, never the machine seam or the simulated machine.
+  "lensview/=lensview/,platform/types/,platform/com/,platform/dshow/strmif.h,platform/dshow/video_capture.h,platform/gdi/wingdi.h,platform/windows/winuser.h")
 
 file(GLOB_RECURSE sources RELATIVE ${ROOT}
   ${ROOT}/include/*.h ${ROOT}/platform/*.h ${ROOT}/platform/*.cpp ${ROOT}/sim/*.h ${ROOT}/sim/*.cpp
   ${ROOT}/testing/*.h ${ROOT}/testing/*.cpp ${ROOT}/devhub/*.h ${ROOT}/devhub/*.cpp
-  ${ROOT}/checkup/*.h ${ROOT}/checkup/*.cpp)
+  ${ROOT}/checkup/*.h ${ROOT}/checkup/*.cpp ${ROOT}/lensview/*.h ${ROOT}/lensview/*.cpp)
 
 set(violations "")
 foreach(source ${sources})

@@ -5,7 +5,9 @@
 // where a person or a script steers the simulation.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace sim {
 
@@ -27,5 +29,27 @@ bool LoadScenario(const std::string& name_or_path, std::string* error);
 // thread: notifications are delivered to windows from here.
 bool RunCommand(const std::string& line, std::string* output);
 std::string CommandHelp();
+
+// Where a simulated camera points and what it delivered, read from the
+// camera itself: for checks that a program really moved it.
+struct CameraReading {
+    std::string name;
+    unsigned short vid = 0;
+    unsigned short pid = 0;
+    bool plugged = false;
+    long pan = 0;   // degrees
+    long tilt = 0;  // degrees
+    long zoom = 0;  // 100 = widest
+    bool moving = false;  // a relative pan or tilt is running
+    bool has_zoom = false;
+    unsigned long long frames = 0;  // pictures delivered since the world was loaded
+    bool streaming = false;
+    std::string in_use_by;  // empty when free
+};
+
+// The camera (a device with a video function) of that name, or nothing.
+std::optional<CameraReading> ReadCamera(const std::string& name);
+// Every camera of the world, in scenario order.
+std::vector<CameraReading> ReadCameras();
 
 }  // namespace sim

@@ -84,8 +84,10 @@ std::vector<std::string> DeviceKinds(const std::string& text) {
     return kinds;
 }
 
-const std::vector<std::string> kTestsNotAvailable = {"reason: camera test not run: not available in this build",
-                                                     "reason: speakerphone test not run: not available in this build"};
+// The camera test runs and passes on these worlds; the speakerphone test is
+// not in this build yet.
+const std::vector<std::string> kSpeakerphoneTestNotAvailable = {
+    "reason: speakerphone test not run: not available in this build"};
 
 // The exit code of every kind of --auto run, each for its exact value, with
 // the reasons the report gives. A run that passes (0) needs the tests; its
@@ -128,28 +130,28 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--auto"},
                  "",
                  1,
-                 kTestsNotAvailable,
+                 kSpeakerphoneTestNotAvailable,
                  "",
                  {"camera 2f7a:0b21", "hid 2f7a:0b21", "hid 2f7a:0b22", "microphone 2f7a:0b22", "speaker 2f7a:0b22"}},
         AutoCase{"SecondCameraProductId",
                  {"--auto", "--scenario", "camera-0b24"},
                  "",
                  1,
-                 kTestsNotAvailable,
+                 kSpeakerphoneTestNotAvailable,
                  "",
                  {"camera 2f7a:0b24", "hid 2f7a:0b22", "hid 2f7a:0b24", "microphone 2f7a:0b22", "speaker 2f7a:0b22"}},
         AutoCase{"NoCameraOnTheCommandLine",
                  {"--auto", "--scenario", "no-camera"},
                  "",
                  1,
-                 {"reason: no camera found", kTestsNotAvailable[1]},
+                 {"reason: no camera found", kSpeakerphoneTestNotAvailable[0]},
                  "",
                  {}},
         AutoCase{"TwoCamerasFromTheEnvironment",
                  {"--auto"},
                  "two-cameras",
                  1,
-                 {"reason: 2 cameras found (connect one at a time)", kTestsNotAvailable[1]},
+                 {"reason: 2 cameras found (connect one at a time)", kSpeakerphoneTestNotAvailable[0]},
                  "",
                  {"camera 2f7a:0b21", "camera 2f7a:0b21", "hid 2f7a:0b21", "hid 2f7a:0b21", "hid 2f7a:0b22",
                   "microphone 2f7a:0b22", "speaker 2f7a:0b22"}},
@@ -157,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--auto", "--scenario=speakerphone-no-speaker"},
                  "",
                  1,
-                 {kTestsNotAvailable[0], "reason: speakerphone incomplete: 1 microphone and 0 loudspeakers found"},
+                 {"reason: speakerphone incomplete: 1 microphone and 0 loudspeakers found"},
                  "",
                  {}},
         AutoCase{"CommandLineScenarioWinsOverTheEnvironment",

@@ -22,7 +22,12 @@ namespace {
 
 class CheckupRunnerTest : public ::testing::Test {
 protected:
-    void SetUp() override { fake = &LoadFakeDevhub(); }
+    // The scripted library is in a folder of its own; the real video
+    // component stays reachable beside the test.
+    void SetUp() override {
+        fake = &LoadFakeDevhub();
+        SetDllDirectoryW(to_wide(LENSVIEW_DIR).c_str());
+    }
     void TearDown() override { fake->Reset(); }
 
     int Run(std::vector<std::string> args, const std::string& input = "") { return RunTo(out, std::move(args), input); }
@@ -93,20 +98,36 @@ void PrintTo(const AutoCase& value, std::ostream* out) { *out << value.name; }
 
 class AutoReportTest : public CheckupRunnerTest, public ::testing::WithParamInterface<AutoCase> {};
 
+// The camera test's own lines (how far the head moved, how many pictures)
+// depend on timing; they are checked to be all right, then left out.
+std::string WithoutCameraChecks(const std::string& report) {
+    std::istringstream lines(report);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+        const bool bCheck = line.rfind("camera-test-", 0) == 0 && line.rfind("camera-test-button", 0) != 0;
+        if (bCheck) EXPECT_THAT(line, HasSubstr(": ok (")) << line;
+        else kept += line + '\n';
+    }
+    return kept;
+}
+
 TEST_P(AutoReportTest, PrintsTheReportAndExitsByItsVerdict) {
     for (const TestDevice& device : GetParam().devices) AddSilently(*fake, device);
     EXPECT_EQ(Run({"--auto"}), GetParam().nExitCode);
-    EXPECT_EQ(out.str(), GetParam().report);
+    EXPECT_EQ(WithoutCameraChecks(out.str()), GetParam().report);
 }
 
-constexpr const char* kTestsNotAvailable =
-    "camera-test: not-run (not available in this build)\n"
-    "speakerphone-test: not-run (not available in this build)\n";
+constexpr const char* kTestsNotRun =
+    "camera-test: not-run\n"
+    "speakerphone-test: not-run\n";
+constexpr const char* kCameraPassedSpeakerphoneNotAvailable =
+    "camera-test: passed\n"
+    "speakerphone-test: not-run\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AutoReportTest,
     ::testing::Values(
-        AutoCase{"AllPresentButTheTestsAreNotAvailable",
+        AutoCase{"AllPresentButTheSpeakerphoneTestIsNotAvailable",
                  {Hid(9), Speaker(3), Camera(4, kCameraPid, kOtherVendorId), Microphone(2), Camera(1)},
                  std::string("device: camera 2f7a:0b21 id=1 \"MX7700 Camera\"\n"
                              "device: microphone 2f7a:0b22 id=2 \"MX7700 Microphone\"\n"
@@ -114,8 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "device: hid 2f7a:0b23 id=9 \"MX7700 Controls\"\n"
                              "camera-test-button: enabled\n"
                              "speakerphone-test-button: enabled\n") +
-                     kTestsNotAvailable +
-                     "reason: camera test not run: not available in this build\n"
+                     kCameraPassedSpeakerphoneNotAvailable +
                      "reason: speakerphone test not run: not available in this build\n"
                      "result: fail\n",
                  1},
@@ -123,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  std::string("camera-test-button: disabled\n"
                              "speakerphone-test-button: disabled\n") +
-                     kTestsNotAvailable +
+                     kTestsNotRun +
                      "reason: no camera found\n"
                      "reason: no speakerphone found\n"
                      "result: fail\n",
@@ -139,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "device: speaker 2f7a:0b22 id=3 \"MX7700 Speaker\"\n"
                              "camera-test-button: enabled\n"
                              "speakerphone-test-button: enabled\n") +
-                     kTestsNotAvailable +
+                     kCameraPassedSpeakerphoneNotAvailable +
                      "reason: 3 cameras found (connect one at a time)\n"
                      "reason: speakerphone test not run: not available in this build\n"
                      "result: fail\n",
@@ -155,12 +175,22 @@ INSTANTIATE_TEST_SUITE_P(
                              "device at a time.\n"
                              "camera-test-button: enabled\n"
                              "speakerphone-test-button: disabled\n") +
-                     kTestsNotAvailable +
-                     "reason: camera test not run: not available in this build\n"
+                     kCameraPassedSpeakerphoneNotAvailable +
                      "reason: 2 speakerphones found (connect one at a time)\n"
                      "result: fail\n",
                  1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A camera another application holds: the test's message, a failed test
+// and exit code 1.
+TEST_F(CheckupRunnerTest, AutoWithTheCameraInUseReportsTheMessageAndFails) {
+    for (const TestDevice& device : {Camera(1), Microphone(2), Speaker(3)}) AddSilently(*fake, device);
+    EXPECT_EQ(Run({"--auto", "--scenario", "camera-in-use"}), 1);
+    EXPECT_THAT(out.str(), HasSubstr("message: " + to_utf8(kMsgCameraNotConnected) + "\n"));
+    EXPECT_THAT(out.str(), HasSubstr("camera-test: failed\ncamera-test-pictures: wrong (the picture did not start)\n"));
+    EXPECT_THAT(out.str(), HasSubstr("reason: camera test failed: the picture did not start\n"));
+    EXPECT_THAT(out.str(), HasSubstr("result: fail\n"));
+}
 
 TEST_F(CheckupRunnerTest, AutoWithoutTheLibraryReportsTheMissingComponents) {
     SetLibrarySearchFolder(kNoDevhubFolder);
@@ -169,7 +199,7 @@ TEST_F(CheckupRunnerTest, AutoWithoutTheLibraryReportsTheMissingComponents) {
                              "\n"
                              "camera-test-button: disabled\n"
                              "speakerphone-test-button: disabled\n" +
-                             kTestsNotAvailable +
+                             kTestsNotRun +
                              "reason: the device-manager library could not be bound\n"
                              "result: fail\n");
 }

@@ -55,7 +55,7 @@ TEST(DiagnosticReportTest, PrintsDevicesMessagesButtonsTestsReasonsAndVerdict) {
               "camera-test: passed\n"
               "camera-test-pan: left and right\n"
               "camera-test-zoom: 1x to 4x\n"
-              "speakerphone-test: failed (no echo)\n"
+              "speakerphone-test: failed\n"
               "reason: no speakerphone found\n"
               "result: fail\n");
 }

@@ -87,22 +87,59 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpeakerphoneRemovalTest,
                                                        false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MainDialogTest, TestDialogsSayTheyAreNotAvailableAndCanBeLeft) {
+TEST_F(MainDialogTest, TestDialogsOpenAndCanBeLeft) {
     AddDevices({Camera(1), Microphone(2), Speaker(3)});
-    std::vector<std::string> notices;
-    auto readNotice = [&](int id) {
-        CWnd* text = CDialog::ActiveDialog()->GetDlgItem(id);
-        notices.push_back(text != nullptr ? to_utf8(text->GetWindowText()) : "");
-        CloseActiveDialog();
-    };
+    std::string notice;
     RunMainDialog({Open([&] { EXPECT_TRUE(dialog->ClickControl(IDC_TEST_CAMERA)); }),
-                   Do([&] { readNotice(IDC_VIDEO_FRAME); }),
+                   Do([&] { CloseActiveDialog(); }),
                    Open([&] { EXPECT_TRUE(dialog->ClickControl(IDC_TEST_SPEAKERPHONE)); }),
-                   Do([&] { readNotice(IDC_SPEAKERPHONE_TEXT); })});
-    EXPECT_THAT(notices, testing::ElementsAre(testing::HasSubstr("not available yet"),
-                                              testing::HasSubstr("not available yet")));
+                   Do([&] {
+                       CWnd* text = CDialog::ActiveDialog()->GetDlgItem(IDC_SPEAKERPHONE_TEXT);
+                       notice = text != nullptr ? to_utf8(text->GetWindowText()) : "";
+                       CloseActiveDialog();
+                   })});
+    EXPECT_THAT(notice, testing::HasSubstr("not available yet"));
     EXPECT_THAT(front.Trace(), testing::ElementsAre("shown 102", "shown 129", "closed 129", "shown 130", "closed 130",
                                                     "closed 102"));
+}
+
+// After the machine slept, a camera unplugged meanwhile is never reported
+// as removed; the list reset's check finds no camera and ends its test.
+TEST_F(MainDialogTest, ListResetWithoutTheCameraEndsTheCameraTest) {
+    AddDevices({Camera(5)});
+    bool bOpenBefore = false;
+    bool bOpenAfter = true;
+    RunMainDialog({Open([&] { EXPECT_TRUE(dialog->ClickControl(IDC_TEST_CAMERA)); }),
+                   Do([&] {
+                       bOpenBefore = ActiveDialogId() == IDD_CAMERA_TEST;
+                       fake->RemoveAllDevices();
+                       fake->RaiseListReset();
+                   }),
+                   Do([&] {
+                       bOpenAfter = ActiveDialogId() == IDD_CAMERA_TEST;
+                       if (bOpenAfter) CloseActiveDialog();
+                   })});
+    EXPECT_TRUE(bOpenBefore);
+    EXPECT_FALSE(bOpenAfter);
+    EXPECT_FALSE(dialog->IsCameraTestRunning());
+    EXPECT_FALSE(Enabled(IDC_TEST_CAMERA));
+}
+
+// A reset that still lists the camera (with a new ID) keeps the test open.
+TEST_F(MainDialogTest, ListResetWithTheCameraKeepsTheCameraTest) {
+    AddDevices({Camera(5)});
+    bool bOpenAfter = false;
+    RunMainDialog({Open([&] { EXPECT_TRUE(dialog->ClickControl(IDC_TEST_CAMERA)); }),
+                   Do([&] {
+                       fake->RemoveAllDevices();
+                       AddSilently(*fake, Camera(1));
+                       fake->RaiseListReset();
+                   }),
+                   Do([&] {
+                       bOpenAfter = ActiveDialogId() == IDD_CAMERA_TEST;
+                       if (bOpenAfter) CloseActiveDialog();
+                   })});
+    EXPECT_TRUE(bOpenAfter);
 }
 
 }  // namespace

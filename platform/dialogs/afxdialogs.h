@@ -14,4 +14,5 @@
 #include "platform/dialogs/link_ctrl.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/dialogs/slider_ctrl.h"
+#include "platform/dialogs/wait_cursor.h"
 #include "platform/dialogs/win_app.h"

@@ -45,6 +45,27 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
     return SendMessageW(m_hWnd, message, wParam, lParam);
 }
 
+void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
+    ::MoveWindow(m_hWnd, x, y, width, height, repaint);
+    NotifyChanged();
+}
+
+void CWnd::GetClientRect(RECT* rect) const {
+    if (rect != nullptr && !::GetClientRect(m_hWnd, rect)) *rect = RECT{};
+}
+
+void CWnd::GetWindowRect(RECT* rect) const {
+    if (rect != nullptr && !::GetWindowRect(m_hWnd, rect)) *rect = RECT{};
+}
+
+void CWnd::ScreenToClient(RECT* rect) const {
+    if (rect == nullptr) return;
+    POINT top_left{rect->left, rect->top}, bottom_right{rect->right, rect->bottom};
+    ::ScreenToClient(m_hWnd, &top_left);
+    ::ScreenToClient(m_hWnd, &bottom_right);
+    *rect = {top_left.x, top_left.y, bottom_right.x, bottom_right.y};
+}
+
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse_ms) { return ::SetTimer(m_hWnd, id, elapse_ms, nullptr); }
 
 BOOL CWnd::KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }

@@ -33,6 +33,11 @@ public:
     // Any thread.
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    // Geometry in pixels (see winuser.h): moving tells the front end.
+    void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
+    void GetClientRect(RECT* rect) const;
+    void GetWindowRect(RECT* rect) const;
+    void ScreenToClient(RECT* rect) const;
     // Timers arrive as WM_TIMER on this window (OnTimer of a dialog).
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse_ms);
     BOOL KillTimer(UINT_PTR id);

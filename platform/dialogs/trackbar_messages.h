@@ -28,3 +28,15 @@ constexpr WORD TB_THUMBTRACK = 5;
 constexpr WORD TB_TOP = 6;
 constexpr WORD TB_BOTTOM = 7;
 constexpr WORD TB_ENDTRACK = 8;
+
+// Controls tell their dialog about drawing and other events with WM_NOTIFY
+// (lParam: an NMHDR); a trackbar asks about custom drawing with
+// NM_CUSTOMDRAW, and an answer of 0 means default drawing.
+constexpr UINT WM_NOTIFY = 0x004E;
+constexpr UINT NM_CUSTOMDRAW = static_cast<UINT>(-12);
+
+struct NMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+};

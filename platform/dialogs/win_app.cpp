@@ -1,6 +1,8 @@
 // CWinApp: the application object and the program's outer message loop.
 #include "platform/dialogs/win_app.h"
 
+#include "platform/com/com_runtime.h"
+
 namespace {
 CWinApp* g_app = nullptr;
 }
@@ -25,7 +27,21 @@ int CWinApp::Run(int argc, char** argv) {
         }
         m_quit_code = got == 0 ? static_cast<int>(msg.wParam) : -1;
     }
-    return ExitInstance();
+    const int exit_code = ExitInstance();
+    if (m_ole_initialized) {
+        m_ole_initialized = false;
+        CoUninitialize();
+    }
+    return exit_code;
+}
+
+BOOL AfxOleInit() {
+    CWinApp* app = AfxGetApp();
+    if (app != nullptr && app->m_ole_initialized) return TRUE;
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return FALSE;
+    if (app != nullptr) app->m_ole_initialized = true;
+    else CoUninitialize();  // nobody would balance it
+    return app != nullptr ? TRUE : FALSE;
 }
 
 CWinApp* AfxGetApp() { return g_app; }

@@ -28,10 +28,15 @@ public:
     const wstring16& RegistryKey() const { return m_registry_key; }
     CWnd* m_pMainWnd = nullptr;
     int Argc() const { return m_argc; }
+    // Whether AfxOleInit joined this thread to a single-threaded apartment
+    // that Run leaves again after ExitInstance.
+    bool IsOleInitialized() const { return m_ole_initialized; }
     char** Argv() const { return m_argv; }
 
 private:
+    friend BOOL AfxOleInit();
     wstring16 m_name;
+    bool m_ole_initialized = false;
     wstring16 m_registry_key;
     int m_argc = 0;
     char** m_argv = nullptr;
@@ -42,5 +47,10 @@ private:
 CWinApp* AfxGetApp();
 // Runs the application object; a program's main() returns this.
 int AfxWinMain(int argc, char** argv);
+// Joins the calling (user-interface) thread to a single-threaded apartment
+// of the component runtime for the rest of the application's run: Run
+// leaves it after ExitInstance. FALSE when the runtime refused; a second
+// call changes nothing.
+BOOL AfxOleInit();
 // Embedded-control hosting needs no set-up here; kept for the start-up order.
 inline void AfxEnableControlContainer() {}

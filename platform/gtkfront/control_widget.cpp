@@ -5,15 +5,6 @@
 namespace gtkfront {
 namespace {
 
-// The outside video component draws into this area; until it does, show
-// the black of a picture that has not started.
-gboolean DrawVideoPlaceholder(GtkWidget* widget, cairo_t* cr, gpointer) {
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_rectangle(cr, 0, 0, gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget));
-    cairo_fill(cr);
-    return TRUE;
-}
-
 GtkWidget* CreateLinkButton(const std::string& label) {
     // The URL lives in the model; the widget only looks like a link, and
     // DialogWindow stops it from opening anything by itself.
@@ -39,11 +30,9 @@ GtkWidget* CreateScale() {
     return scale;
 }
 
-GtkWidget* CreateVideoHost() {
-    GtkWidget* area = gtk_drawing_area_new();
-    g_signal_connect(area, "draw", G_CALLBACK(DrawVideoPlaceholder), nullptr);
-    return area;
-}
+// The dialog window draws the pictures drawn into the control's window
+// (DialogWindow::OnDrawVideo).
+GtkWidget* CreateVideoHost() { return gtk_drawing_area_new(); }
 
 }  // namespace
 

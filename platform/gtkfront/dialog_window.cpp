@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/dialogs/dialog_units.h"
+#include "platform/gdi/window_pictures.h"
 #include "platform/gtkfront/control_widget.h"
 #include "platform/gtkfront/dialog_style.h"
 #include "platform/gtkfront/mnemonic_text.h"
@@ -56,6 +57,7 @@ DialogWindow::DialogWindow(CDialog& dialog, GtkWindow* parent) : m_dialog(dialog
 }
 
 DialogWindow::~DialogWindow() {
+    for (const auto& [area, tick] : m_video_ticks) gtk_widget_remove_tick_callback(area, tick);
     // The widgets may outlive this object for the rest of a signal emission.
     for (const auto& [id, widget] : m_widgets) {
         g_signal_handlers_disconnect_by_data(widget, this);
@@ -126,6 +128,11 @@ void DialogWindow::ConnectControl(GtkWidget* widget, ControlKind kind) {
         g_signal_connect(widget, "activate-link", G_CALLBACK(OnActivateLink), this);
     } else if (kind == ControlKind::Trackbar) {
         g_signal_connect(widget, "value-changed", G_CALLBACK(OnScaleMoved), this);
+    } else if (kind == ControlKind::VideoHost) {
+        // Pictures arrive on other threads; the frame clock looks for a new
+        // one before each screen update and draws only the newest.
+        g_signal_connect(widget, "draw", G_CALLBACK(OnDrawVideo), this);
+        m_video_ticks[widget] = gtk_widget_add_tick_callback(widget, OnVideoTick, this, nullptr);
     }
 }
 
@@ -153,6 +160,14 @@ void DialogWindow::UpdateControl(int id) {
         return;
     }
     const ControlKind kind = m_dialog.KindOf(id);
+    // Where the model put the control (it may have moved it since creation).
+    RECT area{};
+    control->GetWindowRect(&area);
+    m_dialog.ScreenToClient(&area);
+    if (GtkWidget* body = gtk_widget_get_parent(widget); body != nullptr && GTK_IS_FIXED(body)) {
+        gtk_fixed_move(GTK_FIXED(body), widget, area.left, area.top);
+        gtk_widget_set_size_request(widget, area.right - area.left, area.bottom - area.top);
+    }
     SetControlText(widget, kind, control->GetWindowText());
     gtk_widget_set_sensitive(widget, control->IsWindowEnabled());
     gtk_widget_set_visible(widget, control->IsWindowVisible());
@@ -185,6 +200,34 @@ void DialogWindow::OnScaleMoved(GtkRange* range, DialogWindow* self) {
 
 void DialogWindow::OnSystemMenuItem(GtkMenuItem* item, DialogWindow* self) {
     self->m_dialog.SystemCommand(GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(item), kCommandKey)));
+}
+
+HWND DialogWindow::ControlWindow(GtkWidget* widget) const {
+    CWnd* control = m_dialog.GetDlgItem(ControlIdOf(widget));
+    return control != nullptr ? control->GetSafeHwnd() : nullptr;
+}
+
+gboolean DialogWindow::OnDrawVideo(GtkWidget* area, cairo_t* cr, DialogWindow* self) {
+    const auto picture = platform::gdi::GetWindowPicture(self->ControlWindow(area));
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    if (!picture || picture->width <= 0 || picture->height <= 0) return TRUE;
+    self->m_video_shown[area] = picture->serial;
+    // The picture's pixels are 32-bit xRGB words, cairo's RGB24.
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        const_cast<unsigned char*>(picture->pixels.data()), CAIRO_FORMAT_RGB24, picture->width, picture->height,
+        picture->width * 4);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_destroy(surface);
+    return TRUE;
+}
+
+gboolean DialogWindow::OnVideoTick(GtkWidget* area, GdkFrameClock*, gpointer data) {
+    auto* self = static_cast<DialogWindow*>(data);
+    const ULONGLONG count = platform::gdi::WindowPictureCount(self->ControlWindow(area));
+    if (count != self->m_video_shown[area]) gtk_widget_queue_draw(area);
+    return G_SOURCE_CONTINUE;
 }
 
 gboolean DialogWindow::OnDeleteEvent(GtkWidget*, GdkEvent*, DialogWindow* self) {

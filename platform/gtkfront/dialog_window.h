@@ -43,11 +43,17 @@ private:
     static void OnScaleMoved(GtkRange* range, DialogWindow* self);
     static void OnSystemMenuItem(GtkMenuItem* item, DialogWindow* self);
     static gboolean OnDeleteEvent(GtkWidget* window, GdkEvent* event, DialogWindow* self);
+    static gboolean OnDrawVideo(GtkWidget* area, cairo_t* cr, DialogWindow* self);
+    static gboolean OnVideoTick(GtkWidget* area, GdkFrameClock* clock, gpointer self);
+    // The control window of a widget's control, null when it has none.
+    HWND ControlWindow(GtkWidget* widget) const;
 
     CDialog& m_dialog;
     GtkWindow* m_window = nullptr;
     GtkWidget* m_menu_button = nullptr;
     std::map<int, GtkWidget*> m_widgets;
+    std::map<GtkWidget*, guint> m_video_ticks;       // per video host: its tick callback
+    std::map<GtkWidget*, ULONGLONG> m_video_shown;   // per video host: the picture count drawn
     size_t m_menu_items_shown = 0;
 };
 

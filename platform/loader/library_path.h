@@ -10,6 +10,10 @@
 std::string library_search_folder();
 void set_library_search_folder(const char* folder);
 
+// The extra folder of SetDllDirectoryW (UTF-8), empty when none is set.
+std::string dll_directory();
+void set_dll_directory(const std::string& folder);
+
 // Absolute path of the running executable, from /proc/self/exe.
 std::string executable_path();
 
@@ -17,3 +21,6 @@ std::string executable_path();
 // ending in ".so" as given; otherwise "lib" + the name without its ".dll"
 // ending + ".so", in the search folder.
 std::string resolve_library_path(const std::string& name);
+// The same name in the SetDllDirectoryW folder; empty when no folder is set
+// or the name is not a bare library name.
+std::string resolve_in_dll_directory(const std::string& name);

@@ -47,8 +47,14 @@ bool is_ordinal(const char* name) { return reinterpret_cast<std::uintptr_t>(name
 
 HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD) {
     if (!lpLibFileName || !*lpLibFileName || hFile) return fail_load(ERROR_INVALID_PARAMETER);
-    const std::string path = resolve_library_path(to_utf8(lpLibFileName));
-    if (has_folder(path) && !file_exists(path)) return fail_load(ERROR_MOD_NOT_FOUND);
+    const std::string name = to_utf8(lpLibFileName);
+    std::string path = resolve_library_path(name);
+    // The executable's folder first, then the one SetDllDirectoryW added.
+    if (has_folder(path) && !file_exists(path)) {
+        const std::string extra = resolve_in_dll_directory(name);
+        if (extra.empty() || !file_exists(extra)) return fail_load(ERROR_MOD_NOT_FOUND);
+        path = extra;
+    }
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) return fail_load(has_folder(path) ? ERROR_BAD_FORMAT : ERROR_MOD_NOT_FOUND);
     return ModuleTable::instance().add(library, loaded_path(library, path));
@@ -113,3 +119,12 @@ HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
 }
 
 void SetLibrarySearchFolder(const char* folder) { set_library_search_folder(folder); }
+
+BOOL SetDllDirectoryW(LPCWSTR lpPathName) {
+    std::string folder = lpPathName ? to_utf8(lpPathName) : std::string();
+    for (char& c : folder)
+        if (c == '\\') c = '/';
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    set_dll_directory(folder);
+    return TRUE;
+}

@@ -25,6 +25,11 @@ BOOL FreeLibrary(HMODULE hLibModule);
 DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
 HMODULE GetModuleHandleW(LPCWSTR lpModuleName);
 
+// Adds a folder that bare library names are looked for in when the
+// executable's folder does not have them; null or "" removes it again.
+// Platform separators ('\\') are accepted.
+BOOL SetDllDirectoryW(LPCWSTR lpPathName);
+
 // Folder that library names resolve against; defaults to the executable's
 // folder. Tests point it at their build folder; null restores the default.
 void SetLibrarySearchFolder(const char* folder);

@@ -3,6 +3,9 @@
 // device has gone (they then fail with ERROR_DEVICE_NOT_CONNECTED).
 #pragma once
 
+#include <memory>
+
+#include "platform/machine/video_stream.h"
 #include "platform/types/wintypes.h"
 
 namespace platform::machine {
@@ -20,6 +23,17 @@ public:
     // False once the device has gone; it never comes back to this channel
     // (a device plugged in again is opened anew).
     virtual bool Connected() const = 0;
+
+    // Starts pictures from a video capture device in the format asked.
+    // ERROR_SUCCESS with the stream; ERROR_NOT_SUPPORTED for a device without
+    // pictures or a format it cannot deliver; ERROR_BUSY while another
+    // program (or another stream) holds the camera; ERROR_DEVICE_NOT_CONNECTED
+    // once it has gone.
+    virtual DWORD OpenVideoStream(const VideoFormat& format, std::unique_ptr<VideoStream>* stream) {
+        (void)format;
+        if (stream) stream->reset();
+        return ERROR_NOT_SUPPORTED;
+    }
 };
 
 }  // namespace platform::machine

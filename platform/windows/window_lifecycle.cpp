@@ -68,6 +68,8 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
     auto window_class = platform::windows::UseWindowClass(lpClassName);
     if (!window_class) return nullptr;
     auto window = platform::windows::NewWindow(window_class, dwExStyle, lpWindowName, dwStyle, hMenu, hInstance);
+    // Negative sizes count as empty, as the platform treats them.
+    window->rect = {X, Y, X + (nWidth > 0 ? nWidth : 0), Y + (nHeight > 0 ? nHeight : 0)};
     if (!platform::windows::PlaceWindow(*window, hWndParent, dwStyle) || !platform::windows::AddWindow(window)) {
         platform::windows::ReleaseWindowClass(*window_class);
         return nullptr;

@@ -32,6 +32,7 @@ struct Window {
     DWORD style = 0;
     DWORD ex_style = 0;
     std::u16string text;
+    RECT rect{};  // in the parent's client coordinates (child), on the screen (top-level)
     std::vector<HWND> children;  // in creation order
     std::vector<BYTE> extra;     // the class's cbWndExtra bytes
     bool destroying = false;

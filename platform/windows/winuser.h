@@ -128,6 +128,7 @@ constexpr int SW_SHOW = 5;
 
 constexpr WORD LOWORD(DWORD_PTR v) { return static_cast<WORD>(v & 0xFFFF); }
 constexpr WORD HIWORD(DWORD_PTR v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
+constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) { return static_cast<LPARAM>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16)); }
 constexpr WPARAM MAKEWPARAM(WORD lo, WORD hi) { return static_cast<WPARAM>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16)); }
 
 // Classes are process-wide and matched by name ignoring case. Registering a
@@ -182,6 +183,18 @@ BOOL SetWindowTextW(HWND hWnd, LPCWSTR lpString);
 int GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount);
 int GetWindowTextLengthW(HWND hWnd);
 DWORD GetWindowStyle(HWND hWnd);
+
+// Geometry. Windows have no frame here: a window's client area is all of it.
+// A child's position is in its parent's client coordinates, a top-level
+// window's on the screen. MoveWindow sends WM_MOVE and WM_SIZE when they
+// change (lParam: the new position or size, low word x or width).
+BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint);
+// {0, 0, width, height}.
+BOOL GetClientRect(HWND hWnd, RECT* lpRect);
+// The window's rectangle on the screen.
+BOOL GetWindowRect(HWND hWnd, RECT* lpRect);
+BOOL ScreenToClient(HWND hWnd, POINT* lpPoint);
+BOOL ClientToScreen(HWND hWnd, POINT* lpPoint);
 
 // Same name (ignoring case) gives the same number within the process.
 UINT RegisterWindowMessageW(LPCWSTR lpString);

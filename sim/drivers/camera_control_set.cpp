@@ -1,6 +1,5 @@
 #include "sim/drivers/camera_control_set.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace sim {
@@ -14,26 +13,56 @@ bool IsRelative(ULONG id) {
     return id == KSPROPERTY_CAMERACONTROL_PAN_RELATIVE || id == KSPROPERTY_CAMERACONTROL_TILT_RELATIVE;
 }
 
+LONG ValueOf(const CameraHead& head, ULONG id) {
+    switch (id) {
+    case KSPROPERTY_CAMERACONTROL_PAN: return head.Pan();
+    case KSPROPERTY_CAMERACONTROL_TILT: return head.Tilt();
+    case KSPROPERTY_CAMERACONTROL_ZOOM: return head.zoom;
+    default: return 0;  // a relative control is at rest between requests
+    }
+}
+
+void Store(CameraHead& head, ULONG id, LONG value, CameraHead::Clock::time_point now) {
+    switch (id) {
+    case KSPROPERTY_CAMERACONTROL_PAN:
+        head.Advance(now);
+        head.pan = value;
+        break;
+    case KSPROPERTY_CAMERACONTROL_TILT:
+        head.Advance(now);
+        head.tilt = value;
+        break;
+    case KSPROPERTY_CAMERACONTROL_ZOOM: head.zoom = value; break;
+    case KSPROPERTY_CAMERACONTROL_PAN_RELATIVE: head.MovePan(value, now); break;
+    case KSPROPERTY_CAMERACONTROL_TILT_RELATIVE: head.MoveTilt(value, now); break;
+    default: break;
+    }
+}
+
 }  // namespace
 
-CameraControlSet::CameraControlSet()
-    : ValuePropertySet({
-          {KSPROPERTY_CAMERACONTROL_PAN, -180, 180, 1, 0},
-          {KSPROPERTY_CAMERACONTROL_TILT, -90, 90, 1, 0},
-          {KSPROPERTY_CAMERACONTROL_ZOOM, 100, 400, 10, 100},
+CameraControlSet::CameraControlSet(DeviceStateCell& state)
+    : state_(state),
+      properties_({
+          {KSPROPERTY_CAMERACONTROL_PAN, CameraHead::kPanMin, CameraHead::kPanMax, 1, 0},
+          {KSPROPERTY_CAMERACONTROL_TILT, CameraHead::kTiltMin, CameraHead::kTiltMax, 1, 0},
+          {KSPROPERTY_CAMERACONTROL_ZOOM, CameraHead::kZoomMin, CameraHead::kZoomMax, CameraHead::kZoomStep,
+           CameraHead::kZoomHome},
           {KSPROPERTY_CAMERACONTROL_PAN_RELATIVE, -1, 1, 1, 0},
           {KSPROPERTY_CAMERACONTROL_TILT_RELATIVE, -1, 1, 1, 0},
       }) {}
 
-ValueProperty* CameraControlSet::MovedBy(ULONG relative_id) {
-    if (relative_id == KSPROPERTY_CAMERACONTROL_PAN_RELATIVE) return Find(KSPROPERTY_CAMERACONTROL_PAN);
-    if (relative_id == KSPROPERTY_CAMERACONTROL_TILT_RELATIVE) return Find(KSPROPERTY_CAMERACONTROL_TILT);
+const ValueProperty* CameraControlSet::Find(ULONG id) {
+    if (id == KSPROPERTY_CAMERACONTROL_ZOOM && !state_.With([](DeviceState& s) { return s.head.has_zoom; }))
+        return nullptr;
+    for (const ValueProperty& property : properties_)
+        if (property.id == id) return &property;
     return nullptr;
 }
 
 DWORD CameraControlSet::Handle(const KsRequest& request, DWORD* returned) {
     *returned = 0;
-    ValueProperty* property = Find(request.property.Id);
+    const ValueProperty* property = Find(request.property.Id);
     if (!property) return ERROR_NOT_FOUND;
     const ULONG flags = request.property.Flags;
     if (flags & (KSPROPERTY_TYPE_BASICSUPPORT | KSPROPERTY_TYPE_DEFAULTVALUES))
@@ -43,27 +72,28 @@ DWORD CameraControlSet::Handle(const KsRequest& request, DWORD* returned) {
     return ERROR_INVALID_PARAMETER;
 }
 
-DWORD CameraControlSet::Get(const KsRequest& request, ValueProperty& property, DWORD* returned) {
+DWORD CameraControlSet::Get(const KsRequest& request, const ValueProperty& property, DWORD* returned) {
     KSPROPERTY_CAMERACONTROL_S record{};
     record.Property = request.property;
-    // A relative control is at rest between requests.
-    record.Value = IsRelative(property.id) ? 0 : property.value;
+    record.Value = state_.With([&](DeviceState& s) {
+        s.head.Advance(CameraHead::Clock::now());
+        return ValueOf(s.head, property.id);
+    });
     record.Flags = kManual | (IsRelative(property.id) ? kRelative : 0);
     record.Capabilities = record.Flags;
     return WriteReply(request, &record, sizeof(record), returned);
 }
 
-DWORD CameraControlSet::Set(const KsRequest& request, ValueProperty& property) {
+DWORD CameraControlSet::Set(const KsRequest& request, const ValueProperty& property) {
     KSPROPERTY_CAMERACONTROL_S record{};
     const BYTE* source = request.output_size >= sizeof(record) ? request.output : nullptr;
     if (!source && request.input_size >= sizeof(record)) source = request.input;
     if (!source) return ERROR_INSUFFICIENT_BUFFER;
     std::memcpy(&record, source, sizeof(record));
-    ValueProperty* moved = MovedBy(property.id);
-    if (!moved) return Store(property, record.Value);
     if (record.Value < property.min || record.Value > property.max) return ERROR_INVALID_PARAMETER;
-    const LONG target = std::clamp(moved->value + record.Value * moved->step, moved->min, moved->max);
-    return Store(*moved, target);
+    state_.With([&](DeviceState& s) { Store(s.head, property.id, record.Value, CameraHead::Clock::now()); });
+    if (on_change) on_change(property.id);
+    return ERROR_SUCCESS;
 }
 
 }  // namespace sim

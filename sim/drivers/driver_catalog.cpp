@@ -12,9 +12,11 @@ std::shared_ptr<SimDriver> MakeDriver(DriverKind kind, std::shared_ptr<DeviceSta
             driver->AddPropertySet(kMakerProbeSet, std::make_unique<MakerProbeSet>());
             AddCameraSets(*driver);
             AddMakerCameraSets(*driver);
+            driver->OfferVideo();
             break;
         case DriverKind::kGenericCamera:
             AddCameraSets(*driver);
+            driver->OfferVideo();
             break;
         case DriverKind::kMakerAudio:
             AddMakerAudioSets(*driver);

@@ -68,7 +68,7 @@ public:
         if (request.property.Id != 1) return ERROR_NOT_FOUND;
         ULONG owner = state.owner_process;
         if (owner != 0 && state.usage_mask != 0) owner ^= state.usage_mask ^ static_cast<ULONG>(getpid());
-        const ULONG answer[2] = {state.in_use ? 1u : 0u, owner};
+        const ULONG answer[2] = {state.in_use_by.empty() ? 0u : 1u, owner};
         return WriteReply(request, answer, sizeof(answer), returned);
     }
 
@@ -84,7 +84,7 @@ std::vector<ValueProperty> VideoProcessing() {
 
 void AddCameraSets(SimDriver& driver) {
     auto events = std::make_unique<PropertyChangeEvents>();
-    auto controls = std::make_unique<CameraControlSet>();
+    auto controls = std::make_unique<CameraControlSet>(driver.state());
     PropertyChangeEvents* notify = events.get();
     // The event id of a change is the camera-control property's id.
     controls->on_change = [notify](ULONG id) { notify->Notify(id); };

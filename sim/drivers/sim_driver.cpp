@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "sim/drivers/sim_video_stream.h"
+
 namespace sim {
 
 void SimDriver::AddPropertySet(const GUID& set, std::unique_ptr<PropertySetHandler> handler) {
@@ -10,6 +12,14 @@ void SimDriver::AddPropertySet(const GUID& set, std::unique_ptr<PropertySetHandl
 
 void SimDriver::AddEventSet(const GUID& set, std::unique_ptr<EventSetHandler> handler) {
     event_sets_[set] = std::move(handler);
+}
+
+DWORD SimDriver::OpenVideoStream(const platform::machine::VideoFormat& format,
+                                 std::unique_ptr<platform::machine::VideoStream>* stream) {
+    if (stream == nullptr) return ERROR_INVALID_PARAMETER;
+    stream->reset();
+    if (!video_) return ERROR_NOT_SUPPORTED;
+    return SimVideoStream::Open(shared_from_this(), state_, format, stream);
 }
 
 bool SimDriver::ConsumeFault() {

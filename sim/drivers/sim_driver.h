@@ -15,13 +15,15 @@
 
 namespace sim {
 
-class SimDriver final : public platform::machine::DeviceChannel {
+class SimDriver final : public platform::machine::DeviceChannel, public std::enable_shared_from_this<SimDriver> {
 public:
     explicit SimDriver(std::shared_ptr<DeviceStateCell> state) : state_(std::move(state)) {}
 
     // Set-up, before the driver is reachable.
     void AddPropertySet(const GUID& set, std::unique_ptr<PropertySetHandler> handler);
     void AddEventSet(const GUID& set, std::unique_ptr<EventSetHandler> handler);
+    // The device has a camera: it delivers pictures (SimVideoStream).
+    void OfferVideo() { video_ = true; }
 
     // One DeviceIoControl. Returns ERROR_SUCCESS or the error; *returned is
     // the byte count of the reply (or the size needed). Any thread.
@@ -32,6 +34,8 @@ public:
     // ERROR_DEVICE_NOT_CONNECTED. A plugged-in device gets a new driver.
     void Disconnect() { connected_ = false; }
     bool Connected() const override { return connected_; }
+    DWORD OpenVideoStream(const platform::machine::VideoFormat& format,
+                          std::unique_ptr<platform::machine::VideoStream>* stream) override;
 
     DeviceStateCell& state() { return *state_; }
 
@@ -43,6 +47,7 @@ private:
 
     std::shared_ptr<DeviceStateCell> state_;
     std::atomic<bool> connected_{true};
+    bool video_ = false;
     std::mutex request_mutex_;  // one request at a time, like a driver's queue
     std::map<GUID, std::unique_ptr<PropertySetHandler>, GuidLess> property_sets_;
     std::map<GUID, std::unique_ptr<EventSetHandler>, GuidLess> event_sets_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sim/machine/machine.h"
+#include "sim/machine/scenario_settings.h"
 #include "sim/sim.h"
 
 namespace sim {
@@ -21,12 +22,48 @@ struct Command {
     std::function<bool(const Words&, std::string*)> run;
 };
 
+bool WithState(const std::string& name, std::string* output, const std::function<void(DeviceState&)>& change);
+
+// Cameras say who holds them: "free" or "in-use-by=NAME".
+std::string Holder(const SimDevice& device, const DeviceState& state) {
+    const DeviceModel* model = FindDeviceModel(device.model);
+    if (!model || !HasFunction(*model, "video")) return "";
+    return state.in_use_by.empty() ? "  free" : "  in-use-by=" + state.in_use_by;
+}
+
 std::string DeviceLine(const SimDevice& device) {
     DeviceState state = device.state->Snapshot();
     char line[160];
     std::snprintf(line, sizeof line, "%-16s %-20s %04X:%04X  %s%s\n", device.name.c_str(), device.model.c_str(),
-                  device.vid, device.pid, state.plugged ? "plugged" : "unplugged", state.in_use ? "  in use" : "");
+                  device.vid, device.pid, state.plugged ? "plugged" : "unplugged", Holder(device, state).c_str());
     return line;
+}
+
+// "camera: pan -3 tilt 0 zoom 100 frames 412 streaming"
+bool ShowCamera(const Words& words, std::string* output) {
+    std::optional<CameraReading> camera = ReadCamera(words[1]);
+    if (!camera) {
+        *output = "no camera named \"" + words[1] + "\"";
+        return false;
+    }
+    char line[160];
+    std::snprintf(line, sizeof line, "%s: pan %ld tilt %ld zoom %ld frames %llu %s%s", camera->name.c_str(),
+                  static_cast<long>(camera->pan), static_cast<long>(camera->tilt), static_cast<long>(camera->zoom),
+                  camera->frames, camera->streaming ? "streaming" : "idle",
+                  camera->in_use_by.empty() ? "" : (" in-use-by=" + camera->in_use_by).c_str());
+    *output = line;
+    return true;
+}
+
+bool HoldCamera(const std::string& name, const std::string& holder, std::string* output) {
+    std::optional<CameraReading> camera = ReadCamera(name);
+    if (!camera) {
+        *output = "no camera named \"" + name + "\"";
+        return false;
+    }
+    WithState(name, output, [&holder](DeviceState& state) { state.in_use_by = holder; });
+    *output = name + (holder.empty() ? ": free" : ": in use by " + holder);
+    return true;
 }
 
 bool ListDevices(const Words&, std::string* output) {
@@ -103,12 +140,17 @@ const std::vector<Command>& Commands() {
                  *output = "\"in-use\" needs yes or no";
                  return false;
              }
-             bool in_use = words[2] == "yes";
-             if (!WithState(words[1], output, [in_use](DeviceState& state) { state.in_use = in_use; }))
-                 return false;
-             *output = words[1] + (in_use ? ": in use" : ": free");
-             return true;
+             return HoldCamera(words[1], words[2] == "yes" ? kAnotherApplication : "", output);
          }},
+        {"in-use-by", "NAME APP|none", "marks the camera as held by application APP (none: free)", 2,
+         [](const Words& words, std::string* output) {
+             if (words[2] != "none" && !IsValidDeviceName(words[2])) {
+                 *output = "\"in-use-by\" needs a program name (letters, digits, '-' or '_') or none";
+                 return false;
+             }
+             return HoldCamera(words[1], words[2] == "none" ? "" : words[2], output);
+         }},
+        {"camera", "NAME", "shows the camera's pan, tilt, zoom and pictures delivered", 1, ShowCamera},
         {"scenario", "NAME", "replaces the world with a scenario (a name or a file path)", 1,
          [](const Words& words, std::string* output) {
              if (!LoadScenario(words[1], output)) return false;

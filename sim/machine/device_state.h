@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/machine/camera_head.h"
+
 namespace sim {
 
 // The USB identity a driver reports of its device.
@@ -21,10 +23,13 @@ struct UsbIds {
 // and consume the fault switches.
 struct DeviceState {
     bool plugged = true;
-    bool in_use = false;                // camera: another application holds it
+    std::string in_use_by;             // camera: the application that holds it; empty when free
     std::uint32_t owner_process = 0;    // camera: the process holding it (0: the driver cannot tell)
     std::uint32_t usage_mask = 0;       // camera: the driver's mask of the owner (0: unmasked)
     std::vector<std::string> effects;  // named video effects the device offers
+    CameraHead head;                   // camera: pan, tilt and zoom
+    bool streaming = false;            // camera: a program reads its pictures
+    unsigned long long frames_delivered = 0;  // camera: pictures delivered since the world was loaded
     std::int64_t frames_captured = 0;  // camera: picture number of the dropped-frames set
     std::int64_t frames_dropped = 0;
     // The maker's camera driver reports these (properties 0 to 2 of its

@@ -126,7 +126,11 @@ platform::machine::MachineEvents* Machine::Events() {
 }
 
 void Machine::SetPlugged(const SimDevice& device, bool plugged) {
-    device.state->With([plugged](DeviceState& state) { state.plugged = plugged; });
+    device.state->With([plugged](DeviceState& state) {
+        state.plugged = plugged;
+        // A camera powers up looking straight ahead, unmagnified.
+        if (plugged) state.head.Home();
+    });
     // Views already handed out keep the table they were given.
     auto present = std::make_shared<std::vector<bool>>(*present_);
     for (DevInst devinst : device.nodes) (*present)[devinst - 1] = plugged;

@@ -31,7 +31,8 @@ struct ScenarioDevice {
     std::optional<WORD> rev;
     bool speaker = true;
     bool unplugged = false;
-    bool in_use = false;
+    std::string in_use_by;  // the application holding the camera; empty when free
+    bool zoom = true;       // camera: the lens zooms
     std::vector<std::string> effects;
     std::optional<std::string> friendly_name;
     std::optional<std::string> manufacturer;  // of every function node

@@ -72,7 +72,22 @@ const std::map<std::string, Handler>& DeviceHandlers() {
         {"in-use",
          [](const DeviceModel& model, const Value& value, ScenarioDevice* device) -> std::string {
              if (!HasFunction(model, "video")) return "\"in-use\" does not apply to " + model.model;
-             return YesNo("in-use", &ScenarioDevice::in_use)(model, value, device);
+             auto flag = ParseYesNo(*value);
+             if (!flag) return BadValue(*value, "in-use", "yes or no");
+             device->in_use_by = *flag ? kAnotherApplication : "";
+             return {};
+         }},
+        {"in-use-by",
+         [](const DeviceModel& model, const Value& value, ScenarioDevice* device) -> std::string {
+             if (!HasFunction(model, "video")) return "\"in-use-by\" does not apply to " + model.model;
+             if (!IsValidDeviceName(*value)) return BadValue(*value, "in-use-by", "a program name (letters, digits, '-' or '_')");
+             device->in_use_by = *value;
+             return {};
+         }},
+        {"zoom",
+         [](const DeviceModel& model, const Value& value, ScenarioDevice* device) -> std::string {
+             if (!HasFunction(model, "video")) return "\"zoom\" does not apply to " + model.model;
+             return YesNo("zoom", &ScenarioDevice::zoom)(model, value, device);
          }},
         {"speaker",
          [](const DeviceModel& model, const Value& value, ScenarioDevice* device) -> std::string {

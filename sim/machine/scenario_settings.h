@@ -16,6 +16,9 @@ namespace sim {
 std::string ApplySetting(const DeviceModel& model, const std::string& function, const std::string& key,
                          const std::optional<std::string>& value, ScenarioDevice* device);
 
+// Who holds a camera marked just "in use" (in-use=yes).
+inline constexpr const char* kAnotherApplication = "another-application";
+
 // Names people may give and commands accept: letters, digits, '-' and '_'.
 bool IsValidDeviceName(const std::string& name);
 

@@ -107,7 +107,8 @@ private:
         device.rev = line.rev.value_or(model.rev);
         DeviceState state;
         state.plugged = !line.unplugged;
-        state.in_use = line.in_use;
+        state.in_use_by = line.in_use_by;
+        state.head.has_zoom = line.zoom;
         state.effects = line.effects;
         // The maker's driver knows its own device's identity.
         if (model.maker) state.driver_usb_ids = UsbIds{device.vid, device.pid, device.rev};

@@ -27,7 +27,14 @@ TEST(CommandLanguage, CommandsAndTheirAnswers) {
         {"resume", false, "the machine is not asleep"},
         {"fail camera", true, "camera: the next request will fail"},
         {"in-use camera maybe", false, "\"in-use\" needs yes or no"},
-        {"in-use camera yes", true, "camera: in use"},
+        {"in-use camera yes", true, "camera: in use by another-application"},
+        {"in-use-by camera meeting-app", true, "camera: in use by meeting-app"},
+        {"camera camera", true, "camera: pan 0 tilt 0 zoom 100 frames 0 idle in-use-by=meeting-app"},
+        {"in-use-by camera none", true, "camera: free"},
+        {"in-use-by camera meeting app", false, "usage: in-use-by NAME APP|none"},
+        {"in-use-by camera a/b", false, "\"in-use-by\" needs a program name (letters, digits, '-' or '_') or none"},
+        {"in-use-by speakerphone x", false, "no camera named \"speakerphone\""},
+        {"camera speakerphone", false, "no camera named \"speakerphone\""},
         {"fly away", false, "unknown command \"fly\" (try \"help\")"},
         {"", false, "empty command (try \"help\")"},
     };
@@ -39,12 +46,16 @@ TEST(CommandLanguage, CommandsAndTheirAnswers) {
 }
 
 TEST(CommandLanguage, DevicesListsNamesModelsIdsAndState) {
-    simtest::UseWorld("device mx7700-camera in-use=yes\ndevice mx7700-speakerphone unplugged");
+    simtest::UseWorld(
+        "device mx7700-camera in-use=yes\ndevice mx7700-speakerphone unplugged\ndevice webcam in-use-by=meeting-app\n"
+        "device mx7700-camera name=spare");
     std::string output;
     ASSERT_TRUE(sim::RunCommand("devices", &output));
     EXPECT_EQ(output,
-              "camera           mx7700-camera        2F7A:0B21  plugged  in use\n"
+              "camera           mx7700-camera        2F7A:0B21  plugged  in-use-by=another-application\n"
               "speakerphone     mx7700-speakerphone  2F7A:0B22  unplugged\n"
+              "webcam           webcam               1E4E:0110  plugged  in-use-by=meeting-app\n"
+              "spare            mx7700-camera        2F7A:0B21  plugged  free\n"
               "# the machine is awake\n");
 }
 

@@ -54,7 +54,7 @@ TEST(ScenarioParser, SettingsLandInTheDevice) {
     EXPECT_EQ(device.pid, WORD{0x0B24});
     EXPECT_FALSE(device.vid.has_value());
     EXPECT_TRUE(device.unplugged);
-    EXPECT_TRUE(device.in_use);
+    EXPECT_EQ(device.in_use_by, "another-application");
     EXPECT_EQ(device.effects, (std::vector<std::string>{"blur", "frame"}));
     ASSERT_EQ(device.driver_values.size(), 1u);
     EXPECT_EQ(device.driver_values[0].function, "video");
@@ -83,6 +83,11 @@ TEST(ScenarioParser, MalformedLinesNameFileLineAndProblem) {
         {"device mx7700-camera in-use=maybe", "w.scenario:1: bad value \"maybe\" for \"in-use\" (expected yes or no)"},
         {"device webcam speaker=no", "w.scenario:1: \"speaker\" does not apply to webcam"},
         {"device keyboard in-use=yes", "w.scenario:1: \"in-use\" does not apply to keyboard"},
+        {"device keyboard in-use-by=app", "w.scenario:1: \"in-use-by\" does not apply to keyboard"},
+        {"device webcam in-use-by=a/b",
+         "w.scenario:1: bad value \"a/b\" for \"in-use-by\" (expected a program name (letters, digits, '-' or '_'))"},
+        {"device mx7700-camera zoom=maybe", "w.scenario:1: bad value \"maybe\" for \"zoom\" (expected yes or no)"},
+        {"device onboard-audio zoom=no", "w.scenario:1: \"zoom\" does not apply to onboard-audio"},
         {"device mx7700-camera unplugged=yes", "w.scenario:1: \"unplugged\" takes no value"},
         {"device mx7700-camera audio.noenum=1", "w.scenario:1: mx7700-camera has no function \"audio\""},
         {"device mx7700-camera video.pid=0B24", "w.scenario:1: \"pid\" cannot be limited to a function"},

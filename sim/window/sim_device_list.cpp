@@ -57,6 +57,10 @@ std::optional<SimDeviceRow> ParseLine(const std::string& line) {
     for (std::string word; words >> word;) {
         if (const auto state = StateOfWord(word)) {
             row.plugged = state;
+        } else if (word == "free") {
+            row.held_by = "";
+        } else if (word.rfind("in-use-by=", 0) == 0) {
+            row.held_by = word.substr(10);
         }
     }
     return row;

@@ -127,6 +127,14 @@ void SimulatedDevicesWindow::ShowListing(const SimDeviceListing& listing) {
         gtk_grid_attach(GTK_GRID(m_grid), CommandButton("Plug", "plug " + row.name, row.plugged != true), 2, top, 1, 1);
         gtk_grid_attach(GTK_GRID(m_grid), CommandButton("Unplug", "unplug " + row.name, row.plugged != false), 3,
                         top, 1, 1);
+        // A camera can be taken by another program, as a meeting would.
+        if (row.held_by) {
+            const bool held = !row.held_by->empty();
+            gtk_grid_attach(GTK_GRID(m_grid),
+                            CommandButton(held ? "Release" : "Hold",
+                                          "in-use-by " + row.name + (held ? " none" : " another-application")),
+                            4, top, 1, 1);
+        }
         ++top;
     }
     gtk_widget_show_all(m_grid);

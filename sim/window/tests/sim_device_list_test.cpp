@@ -12,6 +12,7 @@ TEST(SimDeviceListTest, ReadsNamesAndStatesOfDeviceLines) {
         const char* name;
         const char* details;
         std::optional<bool> plugged;
+        std::optional<std::string> held_by = std::nullopt;
     };
     const Case cases[] = {
         {"cam1  camera 2f7a:0b21  plugged", "cam1", "camera 2f7a:0b21  plugged", true},
@@ -23,6 +24,10 @@ TEST(SimDeviceListTest, ReadsNamesAndStatesOfDeviceLines) {
         {"lonely", "lonely", "", std::nullopt},
         {"camera           mx7700-camera        2F7A:0B21  plugged  in use", "camera",
          "mx7700-camera        2F7A:0B21  plugged  in use", true},
+        {"camera  mx7700-camera  2F7A:0B21  plugged  free", "camera", "mx7700-camera  2F7A:0B21  plugged  free", true,
+         ""},
+        {"webcam  webcam  1E4E:0110  unplugged  in-use-by=meeting-app", "webcam",
+         "webcam  1E4E:0110  unplugged  in-use-by=meeting-app", false, "meeting-app"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -31,6 +36,7 @@ TEST(SimDeviceListTest, ReadsNamesAndStatesOfDeviceLines) {
         EXPECT_EQ(rows[0].name, c.name);
         EXPECT_EQ(rows[0].details, c.details);
         EXPECT_EQ(rows[0].plugged, c.plugged);
+        EXPECT_EQ(rows[0].held_by, c.held_by);
     }
 }
 

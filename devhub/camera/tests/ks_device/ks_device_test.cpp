@@ -42,7 +42,9 @@ TEST_F(KsDeviceTest, AbsoluteAndRelativeCameraControlsMoveTheValue) {
     EXPECT_EQ(0, Pan());
     ASSERT_EQ(S_OK, device->SetCameraControl(KSPROPERTY_CAMERACONTROL_PAN, 30, KSPROPERTY_CAMERACONTROL_FLAGS_MANUAL));
     EXPECT_EQ(30, Pan());
+    // A relative move steps at once and keeps going until it is stopped.
     ASSERT_EQ(S_OK, device->SetCameraControl(KSPROPERTY_CAMERACONTROL_PAN_RELATIVE, -1, 0));
+    ASSERT_EQ(S_OK, device->SetCameraControl(KSPROPERTY_CAMERACONTROL_PAN_RELATIVE, 0, 0));
     EXPECT_EQ(29, Pan());
     EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_INVALID_PARAMETER),
               device->SetCameraControl(KSPROPERTY_CAMERACONTROL_PAN, 1000, KSPROPERTY_CAMERACONTROL_FLAGS_MANUAL));

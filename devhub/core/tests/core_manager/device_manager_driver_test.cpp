@@ -284,7 +284,7 @@ class DeviceUsageTest : public CoreDriverQueryTest, public ::testing::WithParamI
 TEST_P(DeviceUsageTest, TellsWhoHoldsTheCamera) {
     const UsageCase& c = GetParam();
     WithState("camera", [&](sim::DeviceState& s) {
-        s.in_use = c.bInUse;
+        s.in_use_by = c.bInUse ? "another-application" : "";
         s.owner_process = c.owner;
         s.usage_mask = c.mask;
     });
