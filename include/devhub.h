@@ -31,7 +31,8 @@ struct IOrvDeviceManagerEvents {
     virtual OrvResult OnDeviceRemoval(OrvLong lDeviceId, OrvLong lDeviceType) = 0;
     virtual OrvResult OnDevicePnPEvent(OrvLong lDeviceId, OrvLong lDeviceType, OrvLong lEvent) = 0;
     virtual OrvResult OnPowerEvent(OrvLong lFlags) = 0;
-    virtual OrvResult OnExtendedEvent(OrvLong lParam1, OrvLong lParam2, OrvLong lParam3, OrvLong lParam4, OrvLong lParam5) = 0;
+    virtual OrvResult OnExtendedEvent(OrvLong lParam1, OrvLong lParam2, OrvLong lParam3, OrvLong lParam4,
+                                      OrvLong lParam5) = 0;
     virtual OrvResult OnDeviceListReset() = 0;
 
 protected:
@@ -46,7 +47,8 @@ struct IOrvDeviceManager {
     virtual OrvResult Reserved6(OrvLong lParam1, OrvLong lParam2) = 0;
     virtual OrvResult GetDeviceCount(OrvLong lDeviceType, OrvLong* plDeviceCount) = 0;
     virtual OrvResult GetDeviceByIndex(OrvLong lDeviceType, OrvLong lDeviceIndex, OrvLong* plDeviceId) = 0;
-    virtual OrvResult GetDeviceFriendlyName(OrvLong lDeviceId, OrvWChar* pszFriendlyName, OrvULong* pdwFriendlyNameWordCount) = 0;
+    virtual OrvResult GetDeviceFriendlyName(OrvLong lDeviceId, OrvWChar* pszFriendlyName,
+                                            OrvULong* pdwFriendlyNameWordCount) = 0;
     virtual OrvResult GetDevicePath(OrvLong lDeviceId, OrvWChar* pszDevicePath, OrvULong* pdwDevicePathWordCount) = 0;
     virtual OrvResult GetDeviceType(OrvLong lDeviceId, OrvLong* plDeviceType) = 0;
     virtual OrvResult GetDeviceVidPidRev(OrvLong lDeviceId, OrvULong* pVid, OrvULong* pPid, OrvULong* pRev) = 0;

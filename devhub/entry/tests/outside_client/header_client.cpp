@@ -11,7 +11,8 @@ LoadedFactory LoadFactory(const char* file) {
     LoadedFactory loaded;
     loaded.module = dlopen(file, RTLD_NOW | RTLD_LOCAL);
     if (loaded.module == nullptr) return loaded;
-    auto create = reinterpret_cast<PFN_CreateDeviceManagerFactory>(dlsym(loaded.module, kCreateDeviceManagerFactoryName));
+    auto create =
+        reinterpret_cast<PFN_CreateDeviceManagerFactory>(dlsym(loaded.module, kCreateDeviceManagerFactoryName));
     if (create == nullptr) return loaded;
     IOrvDeviceManagerFactory* pFactory = nullptr;
     loaded.result = create(&pFactory);

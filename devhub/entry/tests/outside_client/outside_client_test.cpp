@@ -210,7 +210,8 @@ TEST_F(OutsideClientTest, DeviceManagerSlotsAnswerForTheDefaultWorld) {
             Word szText[260] = {};
             ULong ulWords = 260;
             const Result lResult = (manager.*query)(lCamera, szText, &ulWords);
-            return std::to_string(lResult) + " " + std::to_string(ulWords) + " " + Text(szText, ulWords).substr(0, shown);
+            return std::to_string(lResult) + " " + std::to_string(ulWords) + " " +
+                   Text(szText, ulWords).substr(0, shown);
         };
     };
     const auto count = [](Long lClass) {
