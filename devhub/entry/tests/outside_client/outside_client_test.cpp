@@ -123,9 +123,9 @@ class OutsideClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_loaded = outside_client::LoadFactory("libdevhub.so");
-        ASSERT_NE(nullptr, m_loaded.module) << "libdevhub.so not found beside the test";
+        ASSERT_NE(nullptr, m_loaded.module) << m_loaded.problem;
         ASSERT_EQ(0, m_loaded.result);
-        ASSERT_NE(nullptr, m_loaded.factory);
+        ASSERT_NE(nullptr, m_loaded.factory) << m_loaded.problem;
         m_pFactory = static_cast<IOrvDeviceManagerFactory*>(m_loaded.factory);
     }
     void TearDown() override {
