@@ -3,6 +3,7 @@
 #pragma once
 
 #include "devhub.h"
+#include "platform/types/wintypes.h"
 
 // USB vendor ID of the maker; devices of other vendors are never counted.
 constexpr ULONG kMakerVendorId = 0x2F7A;

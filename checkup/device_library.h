@@ -3,6 +3,7 @@
 #pragma once
 
 #include "devhub.h"
+#include "platform/types/wintypes.h"
 
 inline constexpr const char16_t* kDeviceLibraryFile = u"devhub.dll";
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "devhub.h"
+#include "platform/types/wintypes.h"
 
 struct ListedDevice {
     LONG lDeviceId = 0;

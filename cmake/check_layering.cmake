@@ -6,7 +6,7 @@
 # part prefix = the prefixes (comma-separated) its files may include (besides the standard
 # library and the system's headers in angle brackets).
 set(rules
-  "include/=include/,platform/types/"
+  "include/=include/"
   "platform/=platform/,include/"
   "sim/=sim/,platform/,include/"
   "testing/=testing/,platform/,include/"

@@ -1,7 +1,17 @@
-# Warnings as errors for every target of the project, sanitizers on request,
-# and one helper to declare a GoogleTest executable.
+# Warnings for every target of the project (as errors on request),
+# sanitizers on request, and one helper to declare a GoogleTest executable.
 
-add_compile_options(-Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+add_compile_options(-Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+# GCC 12 at -O3 warns falsely (-Wrestrict) inside libstdc++'s own string
+# concatenation ("text" + std::string); the warning says nothing of our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-Wno-restrict)
+endif()
+# Off by default: a compiler we never tried may warn where ours does not, and
+# that must not stop someone building from source. scripts/build turns it on.
+if(WARNINGS_AS_ERRORS)
+  add_compile_options(-Werror)
+endif()
 
 if(SANITIZE)
   add_compile_options(-fsanitize=${SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)

@@ -11,15 +11,13 @@
 // count: on entry the buffer's capacity, on return the copied length.
 #pragma once
 
-#include "platform/types/wintypes.h"
+#include "devhub_types.h"
 
 // Device-class values: one per device in queries, combinable as a mask.
-constexpr LONG DT_VIDEO = 1;
-constexpr LONG DT_MICROPHONE = 2;
-constexpr LONG DT_SPEAKER = 4;
-constexpr LONG DT_HID = 8;
-// In an Initialize mask only: watch every interface class.
-constexpr LONG DT_MONITOR_ALL = 0x10;
+constexpr OrvLong DT_VIDEO = 1;
+constexpr OrvLong DT_MICROPHONE = 2;
+constexpr OrvLong DT_SPEAKER = 4;
+constexpr OrvLong DT_HID = 8;
 
 // The camera and microphone objects; their interfaces are declared with
 // their behaviour elsewhere, here they are only handed out.
@@ -29,12 +27,13 @@ struct IOrvMicrophoneDevice;
 // The sink a client implements to hear of device changes. Calls arrive on a
 // thread of the library, not on the thread that registered the sink.
 struct IOrvDeviceManagerEvents {
-    virtual LONG OnDeviceArrival(LONG lDeviceId, LONG lDeviceType) = 0;
-    virtual LONG OnDeviceRemoval(LONG lDeviceId, LONG lDeviceType) = 0;
-    virtual LONG OnDevicePnPEvent(LONG lDeviceId, LONG lDeviceType, LONG lEvent) = 0;
-    virtual LONG OnPowerEvent(LONG lFlags) = 0;
-    virtual LONG OnExtendedEvent(LONG lParam1, LONG lParam2, LONG lParam3, LONG lParam4, LONG lParam5) = 0;
-    virtual LONG OnDeviceListReset() = 0;
+    virtual OrvResult OnDeviceArrival(OrvLong lDeviceId, OrvLong lDeviceType) = 0;
+    virtual OrvResult OnDeviceRemoval(OrvLong lDeviceId, OrvLong lDeviceType) = 0;
+    virtual OrvResult OnDevicePnPEvent(OrvLong lDeviceId, OrvLong lDeviceType, OrvLong lEvent) = 0;
+    virtual OrvResult OnPowerEvent(OrvLong lFlags) = 0;
+    virtual OrvResult OnExtendedEvent(OrvLong lParam1, OrvLong lParam2, OrvLong lParam3, OrvLong lParam4,
+                                      OrvLong lParam5) = 0;
+    virtual OrvResult OnDeviceListReset() = 0;
 
 protected:
     ~IOrvDeviceManagerEvents() = default;
@@ -42,16 +41,17 @@ protected:
 
 // Device queries and event registration.
 struct IOrvDeviceManager {
-    virtual LONG RegisterEvents(IOrvDeviceManagerEvents* pEvents) = 0;
-    virtual LONG UnregisterEvents(IOrvDeviceManagerEvents* pEvents) = 0;
-    virtual LONG Reserved3(LONG lParam) = 0;
-    virtual LONG Reserved6(LONG lParam1, LONG lParam2) = 0;
-    virtual LONG GetDeviceCount(LONG lDeviceType, LONG* plDeviceCount) = 0;
-    virtual LONG GetDeviceByIndex(LONG lDeviceType, LONG lDeviceIndex, LONG* plDeviceId) = 0;
-    virtual LONG GetDeviceFriendlyName(LONG lDeviceId, WCHAR* pszFriendlyName, ULONG* pdwFriendlyNameWordCount) = 0;
-    virtual LONG GetDevicePath(LONG lDeviceId, WCHAR* pszDevicePath, ULONG* pdwDevicePathWordCount) = 0;
-    virtual LONG GetDeviceType(LONG lDeviceId, LONG* plDeviceType) = 0;
-    virtual LONG GetDeviceVidPidRev(LONG lDeviceId, ULONG* pVid, ULONG* pPid, ULONG* pRev) = 0;
+    virtual OrvResult RegisterEvents(IOrvDeviceManagerEvents* pEvents) = 0;
+    virtual OrvResult UnregisterEvents(IOrvDeviceManagerEvents* pEvents) = 0;
+    virtual OrvResult Reserved3(OrvLong lParam) = 0;
+    virtual OrvResult Reserved6(OrvLong lParam1, OrvLong lParam2) = 0;
+    virtual OrvResult GetDeviceCount(OrvLong lDeviceType, OrvLong* plDeviceCount) = 0;
+    virtual OrvResult GetDeviceByIndex(OrvLong lDeviceType, OrvLong lDeviceIndex, OrvLong* plDeviceId) = 0;
+    virtual OrvResult GetDeviceFriendlyName(OrvLong lDeviceId, OrvWChar* pszFriendlyName,
+                                            OrvULong* pdwFriendlyNameWordCount) = 0;
+    virtual OrvResult GetDevicePath(OrvLong lDeviceId, OrvWChar* pszDevicePath, OrvULong* pdwDevicePathWordCount) = 0;
+    virtual OrvResult GetDeviceType(OrvLong lDeviceId, OrvLong* plDeviceType) = 0;
+    virtual OrvResult GetDeviceVidPidRev(OrvLong lDeviceId, OrvULong* pVid, OrvULong* pPid, OrvULong* pRev) = 0;
 
 protected:
     ~IOrvDeviceManager() = default;
@@ -59,19 +59,19 @@ protected:
 
 // Hands out the library's shared objects and takes them back.
 struct IOrvDeviceManagerFactory {
-    virtual LONG Release() = 0;
-    virtual LONG GetVideoDevice(IOrvVideoDevice** ppDevice) = 0;
-    virtual LONG ReleaseVideoDevice(IOrvVideoDevice* pDevice) = 0;
-    virtual LONG GetMicrophoneDevice(IOrvMicrophoneDevice** ppDevice) = 0;
-    virtual LONG ReleaseMicrophoneDevice(IOrvMicrophoneDevice* pDevice) = 0;
-    virtual LONG GetDeviceManager(IOrvDeviceManager** ppManager) = 0;
-    virtual LONG ReleaseDeviceManager(IOrvDeviceManager* pManager) = 0;
+    virtual OrvResult Release() = 0;
+    virtual OrvResult GetVideoDevice(IOrvVideoDevice** ppDevice) = 0;
+    virtual OrvResult ReleaseVideoDevice(IOrvVideoDevice* pDevice) = 0;
+    virtual OrvResult GetMicrophoneDevice(IOrvMicrophoneDevice** ppDevice) = 0;
+    virtual OrvResult ReleaseMicrophoneDevice(IOrvMicrophoneDevice* pDevice) = 0;
+    virtual OrvResult GetDeviceManager(IOrvDeviceManager** ppManager) = 0;
+    virtual OrvResult ReleaseDeviceManager(IOrvDeviceManager* pManager) = 0;
 
 protected:
     ~IOrvDeviceManagerFactory() = default;
 };
 
 // The library's one export, found by this unadorned name.
-extern "C" LONG CreateDeviceManagerFactory(IOrvDeviceManagerFactory** ppFactory);
-using PFN_CreateDeviceManagerFactory = LONG (*)(IOrvDeviceManagerFactory** ppFactory);
+extern "C" OrvResult CreateDeviceManagerFactory(IOrvDeviceManagerFactory** ppFactory);
+using PFN_CreateDeviceManagerFactory = OrvResult (*)(IOrvDeviceManagerFactory** ppFactory);
 constexpr const char* kCreateDeviceManagerFactoryName = "CreateDeviceManagerFactory";

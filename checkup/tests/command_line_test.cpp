@@ -8,7 +8,7 @@ namespace {
 struct ParseCase {
     const char* name;
     std::vector<std::string> args;
-    bool ok;
+    std::string error;  // empty when the line is accepted
     RunMode mode;
     AppAction action;
     std::string scenario;
@@ -19,11 +19,9 @@ class CommandLineTest : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(CommandLineTest, Parses) {
     const CommandLineParse parse = ParseCheckupCommandLine(GetParam().args);
-    ASSERT_EQ(parse.ok, GetParam().ok) << parse.error;
-    if (!parse.ok) {
-        EXPECT_FALSE(parse.error.empty());
-        return;
-    }
+    EXPECT_EQ(parse.error, GetParam().error);
+    ASSERT_EQ(parse.ok, GetParam().error.empty());
+    if (!parse.ok) return;
     EXPECT_EQ(parse.options.mode, GetParam().mode);
     EXPECT_EQ(parse.options.action, GetParam().action);
     EXPECT_EQ(parse.options.scenario, GetParam().scenario);
@@ -34,31 +32,37 @@ using enum AppAction;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineTest,
-    ::testing::Values(ParseCase{"Nothing", {}, true, Default, ShowDialog, ""},
-                      ParseCase{"Headless", {"--headless"}, true, Headless, ShowDialog, ""},
-                      ParseCase{"Auto", {"--auto"}, true, Auto, ShowDialog, ""},
-                      ParseCase{"AutoTwice", {"--auto", "--auto"}, true, Auto, ShowDialog, ""},
-                      ParseCase{"ScenarioSeparate", {"--scenario", "two-cameras", "--auto"}, true, Auto, ShowDialog,
+    ::testing::Values(ParseCase{"Nothing", {}, "", Default, ShowDialog, ""},
+                      ParseCase{"Headless", {"--headless"}, "", Headless, ShowDialog, ""},
+                      ParseCase{"Auto", {"--auto"}, "", Auto, ShowDialog, ""},
+                      ParseCase{"AutoTwice", {"--auto", "--auto"}, "", Auto, ShowDialog, ""},
+                      ParseCase{"ScenarioSeparate", {"--scenario", "two-cameras", "--auto"}, "", Auto, ShowDialog,
                                 "two-cameras"},
-                      ParseCase{"ScenarioJoined", {"--scenario=/tmp/x.scenario"}, true, Default, ShowDialog,
+                      ParseCase{"ScenarioJoined", {"--scenario=/tmp/x.scenario"}, "", Default, ShowDialog,
                                 "/tmp/x.scenario"},
-                      ParseCase{"Help", {"--help"}, true, Default, Help, ""},
-                      ParseCase{"HelpWinsOverMode", {"--auto", "-h"}, true, Auto, Help, ""},
-                      ParseCase{"RegServerSlash", {"/RegServer"}, true, Default, Register, ""},
-                      ParseCase{"RegServerDashAnyCase", {"-regserver"}, true, Default, Register, ""},
-                      ParseCase{"UnregServer", {"/UnregServer"}, true, Default, Unregister, ""},
-                      ParseCase{"UnregServerDash", {"-UNREGSERVER"}, true, Default, Unregister, ""},
-                      ParseCase{"Embedding", {"/Embedding"}, true, Default, Server, ""},
-                      ParseCase{"Automation", {"-Automation"}, true, Default, Server, ""},
-                      ParseCase{"UnknownLong", {"--bogus"}, false, Default, ShowDialog, ""},
-                      ParseCase{"UnknownSlash", {"/Bogus"}, false, Default, ShowDialog, ""},
-                      ParseCase{"StrayWord", {"camera"}, false, Default, ShowDialog, ""},
-                      ParseCase{"AutoAndHeadless", {"--auto", "--headless"}, false, Default, ShowDialog, ""},
-                      ParseCase{"ScenarioWithoutName", {"--scenario"}, false, Default, ShowDialog, ""},
-                      ParseCase{"ScenarioEmptyJoined", {"--scenario="}, false, Default, ShowDialog, ""},
-                      ParseCase{"RegisterAndUnregister", {"/RegServer", "/UnregServer"}, false, Default, ShowDialog,
+                      ParseCase{"Help", {"--help"}, "", Default, Help, ""},
+                      ParseCase{"HelpWinsOverMode", {"--auto", "-h"}, "", Auto, Help, ""},
+                      ParseCase{"RegServerSlash", {"/RegServer"}, "", Default, Register, ""},
+                      ParseCase{"RegServerDashAnyCase", {"-regserver"}, "", Default, Register, ""},
+                      ParseCase{"UnregServer", {"/UnregServer"}, "", Default, Unregister, ""},
+                      ParseCase{"UnregServerDash", {"-UNREGSERVER"}, "", Default, Unregister, ""},
+                      ParseCase{"Embedding", {"/Embedding"}, "", Default, Server, ""},
+                      ParseCase{"Automation", {"-Automation"}, "", Default, Server, ""},
+                      ParseCase{"UnknownLong", {"--bogus"}, "unknown option '--bogus'", Default, ShowDialog, ""},
+                      ParseCase{"UnknownSlash", {"/Bogus"}, "unknown option '/Bogus'", Default, ShowDialog, ""},
+                      ParseCase{"StrayWord", {"camera"}, "unknown option 'camera'", Default, ShowDialog, ""},
+                      ParseCase{"AutoAndHeadless", {"--auto", "--headless"}, "--auto and --headless cannot be combined",
+                                Default, ShowDialog, ""},
+                      ParseCase{"ScenarioWithoutName", {"--scenario"}, "--scenario needs a scenario name or file",
+                                Default, ShowDialog, ""},
+                      ParseCase{"ScenarioEmptyJoined", {"--scenario="}, "--scenario needs a scenario name or file",
+                                Default, ShowDialog, ""},
+                      ParseCase{"RegisterAndUnregister", {"/RegServer", "/UnregServer"},
+                                "only one of the registration and server switches can be given", Default, ShowDialog,
                                 ""},
-                      ParseCase{"RegisterWithAuto", {"/RegServer", "--auto"}, false, Default, ShowDialog, ""}),
+                      ParseCase{"RegisterWithAuto", {"/RegServer", "--auto"},
+                                "the registration and server switches cannot be combined with --auto or --headless",
+                                Default, ShowDialog, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLineUsageTest, DocumentsEveryOption) {

@@ -8,6 +8,7 @@
 
 #include "checkup/tests/test_devices.h"
 #include "devhub.h"
+#include "platform/types/wintypes.h"
 
 class MockDeviceManager : public IOrvDeviceManager {
 public:

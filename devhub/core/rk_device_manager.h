@@ -7,6 +7,10 @@
 #include "devhub/core/rk_device_manager_callback.h"
 #include "platform/types/wintypes.h"
 
+// Beside the device classes, in an Initialize mask only: the explorer then
+// watches every interface class, not just the ones it lists.
+constexpr LONG DT_MONITOR_ALL = 0x10;
+
 // Slot order is fixed. "Locked" operations run under the core's object lock
 // and answer E_FAIL while the core is not initialised; reserved slots ignore
 // their arguments and answer S_OK (initialised) or E_FAIL.

@@ -3,11 +3,14 @@
 //
 // The platform's "long" is 32 bits wide and its wide character is a 16-bit
 // code unit, whatever this machine's native types are, so that records keep
-// their specified layouts on a 64-bit Linux host.
+// their specified layouts on a 64-bit Linux host. Those widths are the
+// library's public ones (include/devhub_types.h), defined there once.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "include/devhub_types.h"
 
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
@@ -15,15 +18,15 @@ using SHORT = std::int16_t;
 using USHORT = std::uint16_t;
 using INT = std::int32_t;
 using UINT = std::uint32_t;
-using LONG = std::int32_t;
-using ULONG = std::uint32_t;
-using DWORD = std::uint32_t;
+using LONG = OrvLong;
+using ULONG = OrvULong;
+using DWORD = OrvULong;
 using LONGLONG = std::int64_t;
 using ULONGLONG = std::uint64_t;
 using BOOL = std::int32_t;
 using BOOLEAN = std::uint8_t;
-using HRESULT = std::int32_t;
-using WCHAR = char16_t;
+using HRESULT = OrvResult;
+using WCHAR = OrvWChar;
 using LPWSTR = WCHAR*;
 using LPCWSTR = const WCHAR*;
 using LPVOID = void*;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "devhub.h"
+#include "platform/types/wintypes.h"
 
 inline constexpr const char* kFakeDevhubInstanceName = "FakeDevhub_Instance";
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "devhub.h"
+#include "platform/types/wintypes.h"
 
 struct FakeDeviceEntry {
     LONG lDeviceType;

@@ -2,4 +2,4 @@
 // broken installation might leave it.
 #include "devhub.h"
 
-extern "C" __attribute__((visibility("default"))) LONG CreateSomethingElse() { return 0; }
+extern "C" __attribute__((visibility("default"))) OrvResult CreateSomethingElse() { return 0; }

@@ -1,6 +1,9 @@
 // GTK and our message queue sharing the user-interface thread.
 #include "gtk_test_support.h"
 
+#include <atomic>
+#include <thread>
+
 namespace gtkfront::testing {
 namespace {
 
@@ -49,8 +52,23 @@ TEST_F(GtkWaitHookTest, TimerIsServedWhileGtkRuns) {
 }
 
 TEST_F(GtkWaitHookTest, WakeFromAnotherThreadEndsAnEndlessWait) {
-    std::thread waker([this] { m_front_end.Wake(); });
+    m_front_end.Wait(0);  // takes the wake-up that installing the hook left
+    // The waker starts from inside the wait, so the wait must last until it
+    // has woken it.
+    std::atomic<bool> woken{false};
+    std::thread waker;
+    Eventually([&] {
+        waker = std::thread([&] {
+            woken = true;
+            m_front_end.Wake();
+        });
+        return true;
+    });
     m_front_end.Wait(-1);
+    EXPECT_TRUE(woken) << "the wait returned before it was woken";
+    while (!woken) {  // a failed wait still lets the waker run before leaving
+        m_front_end.Wait(-1);
+    }
     waker.join();
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "platform/sync/kernel_object.h"
@@ -147,10 +148,15 @@ TEST(MutexTest, OwnerTakesItAgainAndReleasesAsOften) {
 
 TEST(ClockTest, TicksDoNotGoBackAndThreadIdsStay) {
     ULONGLONG first = GetTickCount64();
+    const DWORD self = GetCurrentThreadId();
     Sleep(5);
     EXPECT_GE(GetTickCount64(), first);
-    EXPECT_NE(GetCurrentThreadId(), 0u);
-    EXPECT_EQ(GetCurrentThreadId(), GetCurrentThreadId());
+    EXPECT_NE(self, 0u);
+    EXPECT_EQ(GetCurrentThreadId(), self);
+    DWORD other = 0;
+    std::thread([&] { other = GetCurrentThreadId(); }).join();
+    EXPECT_NE(other, 0u);
+    EXPECT_NE(other, self);
 }
 
 }  // namespace

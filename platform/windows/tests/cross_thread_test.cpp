@@ -258,6 +258,9 @@ TEST(WaitHookTest, WaitLastsAtMostUntilTheNextTimer) {
     EXPECT_EQ(msg.message, WM_TIMER);
     auto timeouts = hook.Timeouts();
     ASSERT_FALSE(timeouts.empty());
+    // The first wait starts well before the timer is due: it must sleep
+    // toward it, not return at once and spin.
+    EXPECT_GT(timeouts.front(), 0);
     for (int timeout : timeouts) {
         EXPECT_GE(timeout, 0);
         EXPECT_LE(timeout, 50);
