@@ -6,6 +6,7 @@
 namespace {
 
 bool IsMainDialog(CDialog& dialog) { return dialog.Template().id == IDD_ORVDIAGNOSTIC_DIALOG; }
+bool IsSpeakerphoneDialog(CDialog& dialog) { return dialog.Template().id == IDD_SPEAKERPHONE_TEST; }
 
 bool IsEnabled(CDialog& dialog, int id) {
     CWnd* pControl = dialog.GetDlgItem(id);
@@ -22,14 +23,27 @@ void CAutoFrontEnd::DialogShown(CDialog& dialog) {
         IOrvDeviceManager* pManager = pMain != nullptr ? pMain->DeviceManager() : nullptr;
         if (pManager != nullptr) m_report.devices = ListMakerDevices(*pManager);
         ReadButtons(dialog);
+        // The test dialog runs inside the main dialog's loop; the main
+        // dialog's OK, posted after it, ends that loop once the test is over.
+        if (m_report.bSpeakerphoneButtonEnabled)
+            dialog.PostMessage(WM_COMMAND, MAKEWPARAM(IDC_TEST_SPEAKERPHONE, BN_CLICKED), 0);
+    }
+    if (IsSpeakerphoneDialog(dialog)) {
+        m_speakerphoneRun.Begin(dialog);
+        return;
     }
     // Posted, so that device events already queued are handled first.
     dialog.PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }
 
+void CAutoFrontEnd::DialogClosed(CDialog& dialog) {
+    if (IsSpeakerphoneDialog(dialog)) m_speakerphoneRun.Finish(dialog, &m_report.speakerphoneTest);
+}
+
 // Checks run after the start-up ones (device events queued meanwhile)
 // leave their mark here, until the window goes.
 void CAutoFrontEnd::ControlChanged(CDialog& dialog, int id) {
+    if (IsSpeakerphoneDialog(dialog)) m_speakerphoneRun.ControlChanged(dialog, id);
     if (!IsMainDialog(dialog) || (id != IDC_TEST_CAMERA && id != IDC_TEST_SPEAKERPHONE)) return;
     CWnd* pControl = dialog.GetDlgItem(id);
     if (pControl != nullptr && IsWindow(pControl->GetSafeHwnd())) ReadButtons(dialog);
@@ -41,6 +55,6 @@ void CAutoFrontEnd::ReadButtons(CDialog& dialog) {
 }
 
 void CAutoFrontEnd::ShowMessageBox(MessageBoxRequest& box) {
-    m_report.messages.push_back(box.text);
+    if (!m_speakerphoneRun.TakeMessageBox(box.text)) m_report.messages.push_back(box.text);
     box.Dismiss();
 }

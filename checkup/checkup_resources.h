@@ -29,3 +29,7 @@ constexpr int IDC_ABOUT_NOTICE = 1012;
 // Controls of the test dialogs.
 constexpr int IDC_VIDEO_FRAME = 1005;
 constexpr int IDC_SPEAKERPHONE_TEXT = 1007;
+constexpr int IDC_SPEAKERPHONE_START = 1008;
+constexpr int IDC_SPEAKERPHONE_STATUS = 1009;
+// Not in the original resources: the recording's progress and level.
+constexpr int IDC_SPEAKERPHONE_PROGRESS = 1010;

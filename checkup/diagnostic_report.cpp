@@ -39,7 +39,9 @@ void DiagnosticReport::Print(std::ostream& out) const {
     out << "camera-test-button: " << ButtonState(bCameraButtonEnabled) << '\n';
     out << "speakerphone-test-button: " << ButtonState(bSpeakerphoneButtonEnabled) << '\n';
     out << "camera-test: " << TestLine(cameraTest) << '\n';
+    for (const std::string& line : cameraTest.details) out << line << '\n';
     out << "speakerphone-test: " << TestLine(speakerphoneTest) << '\n';
+    for (const std::string& line : speakerphoneTest.details) out << line << '\n';
     out << "result: " << (Passed() ? "pass" : "fail") << '\n';
     out.flush();
 }

@@ -13,6 +13,7 @@ enum class TestOutcome { NotRun, Passed, Failed };
 struct TestResult {
     TestOutcome outcome = TestOutcome::NotRun;
     std::string reason;  // why it failed
+    std::vector<std::string> details;  // "key: value" lines printed after the test's own line
 };
 
 struct DiagnosticReport {

@@ -5,6 +5,7 @@
 #include "checkup/command_line.h"
 #include "checkup/orv_diagnostic_dlg.h"
 #include "checkup/registered_messages.h"
+#include "platform/com/com_runtime.h"
 
 COrvDiagnosticApp::COrvDiagnosticApp() : CWinApp(kAppName) {
     // The message numbers exist before anything can post them.
@@ -12,10 +13,13 @@ COrvDiagnosticApp::COrvDiagnosticApp() : CWinApp(kAppName) {
     DeviceRemovedMessage();
 }
 
-// The stand-in platform needs no OLE, common-control or control-hosting set-up
+// The stand-in platform needs no common-control or control-hosting set-up
 // and the program declares no class objects of its own, so start-up comes
-// down to the application name, the component switches and the dialog.
+// down to the component runtime, the application name, the component
+// switches and the dialog.
 BOOL COrvDiagnosticApp::InitInstance() {
+    // The audio test creates the platform's audio objects on this thread.
+    m_bComInitialized = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     SetAppName(kAppName);
     const CommandLineParse parse = ParseCheckupCommandLine(Argc(), Argv());
     const AppAction action = parse.ok ? parse.options.action : AppAction::ShowDialog;
@@ -49,5 +53,7 @@ BOOL COrvDiagnosticApp::RunMainDialog() {
 
 int COrvDiagnosticApp::ExitInstance() {
     const int nPlatformCode = CWinApp::ExitInstance();
+    if (m_bComInitialized) CoUninitialize();
+    m_bComInitialized = false;
     return m_nExitCode != 0 ? m_nExitCode : nPlatformCode;
 }

@@ -14,4 +14,5 @@ public:
 private:
     BOOL RunMainDialog();
     int m_nExitCode = 0;
+    bool m_bComInitialized = false;
 };

@@ -10,18 +10,43 @@
 #include "checkup/orv_diagnostic_app.h"
 #include "checkup/tests/fake_devhub_loader.h"
 #include "checkup/tests/test_devices.h"
-#include "testing/watchdog.h"
 #include "platform/loader/loader.h"
+#include "sim/machine/machine.h"
+#include "testing/scratch_folder.h"
+#include "testing/watchdog.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
 
 namespace {
 
+// The report's lines that differ from run to run (where the recording
+// went, how loud the beep came out) are masked.
+std::string MaskVaryingLines(const std::string& report) {
+    std::istringstream in(report);
+    std::string masked;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("recording: ")) line = "recording: <path>";
+        if (line.starts_with("beep: ")) line = "beep: <levels>";
+        masked += line + "\n";
+    }
+    return masked;
+}
+
 class CheckupRunnerTest : public ::testing::Test {
 protected:
-    void SetUp() override { fake = &LoadFakeDevhub(); }
-    void TearDown() override { fake->Reset(); }
+    // The speakerphone test runs on the simulated machine's sound, faster
+    // than real time, and records into a folder of the test's own.
+    void SetUp() override {
+        fake = &LoadFakeDevhub();
+        sim::machine().audio().SetSpeed(20);
+        setenv("TMPDIR", folder.path().c_str(), 1);
+    }
+    void TearDown() override {
+        fake->Reset();
+        sim::machine().audio().SetSpeed(1);
+        unsetenv("TMPDIR");
+    }
 
     int Run(std::vector<std::string> args, const std::string& input = "") {
         args.insert(args.begin(), "checkup");
@@ -32,8 +57,9 @@ protected:
         return RunCheckup(app, static_cast<int>(args.size()), argv.data(), {in, out, err});
     }
 
+    ScratchFolder folder;
     COrvDiagnosticApp app;
-    Watchdog watchdog{std::chrono::seconds(30), "checkup run"};
+    Watchdog watchdog{std::chrono::seconds(60), "checkup run"};
     FakeDevhub* fake = nullptr;
     std::ostringstream out;
     std::ostringstream err;
@@ -86,7 +112,7 @@ class AutoReportTest : public CheckupRunnerTest, public ::testing::WithParamInte
 TEST_P(AutoReportTest, PrintsTheReportAndExitsByItsVerdict) {
     for (const TestDevice& device : GetParam().devices) AddSilently(*fake, device);
     EXPECT_EQ(Run({"--auto"}), GetParam().nExitCode);
-    EXPECT_EQ(out.str(), GetParam().report);
+    EXPECT_EQ(MaskVaryingLines(out.str()), GetParam().report);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,7 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "camera-test-button: enabled\n"
                  "speakerphone-test-button: enabled\n"
                  "camera-test: not-run\n"
-                 "speakerphone-test: not-run\n"
+                 "speakerphone-test: passed\n"
+                 "recording: <path>\n"
+                 "recording-length: 15.125 s\n"
+                 "beep: <levels>\n"
                  "result: pass\n",
                  0},
         AutoCase{"NoDevice",
@@ -122,7 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "camera-test-button: enabled\n"
                  "speakerphone-test-button: enabled\n"
                  "camera-test: not-run\n"
-                 "speakerphone-test: not-run\n"
+                 "speakerphone-test: passed\n"
+                 "recording: <path>\n"
+                 "recording-length: 15.125 s\n"
+                 "beep: <levels>\n"
                  "result: pass\n",
                  0},
         AutoCase{"TwoSpeakerphones",

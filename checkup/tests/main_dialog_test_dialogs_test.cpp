@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpeakerphoneRemovalTest,
                                                        false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MainDialogTest, TestDialogsSayTheyAreNotAvailableAndCanBeLeft) {
+TEST_F(MainDialogTest, TestDialogsShowTheirTextsAndCanBeLeft) {
     AddDevices({Camera(1), Microphone(2), Speaker(3)});
     std::vector<std::string> notices;
     auto readNotice = [&](int id) {
@@ -100,7 +100,7 @@ TEST_F(MainDialogTest, TestDialogsSayTheyAreNotAvailableAndCanBeLeft) {
                    Open([&] { EXPECT_TRUE(dialog->ClickControl(IDC_TEST_SPEAKERPHONE)); }),
                    Do([&] { readNotice(IDC_SPEAKERPHONE_TEXT); })});
     EXPECT_THAT(notices, testing::ElementsAre(testing::HasSubstr("not available yet"),
-                                              testing::HasSubstr("not available yet")));
+                                              testing::HasSubstr("Press the\"Start\" Button")));
     EXPECT_THAT(front.Trace(), testing::ElementsAre("shown 102", "shown 129", "closed 129", "shown 130", "closed 130",
                                                     "closed 102"));
 }

@@ -33,6 +33,11 @@ struct ScenarioDevice {
     bool unplugged = false;
     bool in_use = false;
     std::vector<std::string> effects;
+    // Audio: the microphone ("ok", "muted", "stalled"), a device that will
+    // not start streaming, a loudspeaker that never reaches the microphone.
+    std::string mic = "ok";
+    bool audio_start_fails = false;
+    bool loop_broken = false;
     std::optional<std::string> friendly_name;
     std::optional<std::string> manufacturer;  // of every function node
     std::vector<DriverValueSetting> driver_values;  // in line order; later ones win

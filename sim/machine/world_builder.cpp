@@ -109,6 +109,10 @@ private:
         state.plugged = !line.unplugged;
         state.in_use = line.in_use;
         state.effects = line.effects;
+        state.mic_muted = line.mic == "muted";
+        state.mic_stalled = line.mic == "stalled";
+        state.audio_start_fails = line.audio_start_fails;
+        state.loop_broken = line.loop_broken;
         device.state = std::make_shared<DeviceStateCell>(std::move(state));
         world_.devices_.push_back(std::move(device));
         const SimDevice& added = world_.devices_.back();
