@@ -139,18 +139,33 @@ ULONGLONG AudioEngine::Position() {
     return m_tick * kPeriodFrames;
 }
 
+// The driver of the device's audio function; a device without one is
+// wired like on-board audio.
+DriverKind AudioEngine::AudioKindOf(const std::shared_ptr<DeviceStateCell>& device) {
+    const WorldView view = m_machine.Current();
+    for (const SimDevice& candidate : view.world->devices()) {
+        if (candidate.state != device) continue;
+        for (DevInst devinst : candidate.nodes) {
+            const DeviceNode* node = view.world->Node(devinst);
+            const std::optional<DriverKind> kind = node ? view.world->DriverOf(*node) : std::nullopt;
+            if (kind == DriverKind::kMakerAudio || kind == DriverKind::kGenericAudio) return *kind;
+        }
+    }
+    return DriverKind::kGenericAudio;
+}
+
 void AudioEngine::SetCaptureSource(const std::shared_ptr<DeviceStateCell>& device, std::shared_ptr<AudioSource> source) {
+    const DriverKind kind = AudioKindOf(device);  // asks the machine: before the engine's lock
     std::lock_guard lock(m_mutex);
-    auto found = m_devices.find(device.get());
-    DeviceAudio& audio = found != m_devices.end() ? *found->second : AudioOf(device, DriverKind::kGenericAudio);
+    DeviceAudio& audio = AudioOf(device, kind);
     std::lock_guard wiring(audio.mutex);
     audio.source_override = std::move(source);
 }
 
 void AudioEngine::AddRenderSink(const std::shared_ptr<DeviceStateCell>& device, std::shared_ptr<AudioSink> sink) {
+    const DriverKind kind = AudioKindOf(device);
     std::lock_guard lock(m_mutex);
-    auto found = m_devices.find(device.get());
-    DeviceAudio& audio = found != m_devices.end() ? *found->second : AudioOf(device, DriverKind::kGenericAudio);
+    DeviceAudio& audio = AudioOf(device, kind);
     std::lock_guard wiring(audio.mutex);
     audio.sinks.push_back(std::move(sink));
 }

@@ -73,6 +73,7 @@ private:
     void RenderDevice(DeviceAudio& audio, const std::vector<std::shared_ptr<Slot>>& streams, ULONGLONG position);
     void CaptureInto(DeviceAudio& audio, Slot& slot, const DeviceState& state, ULONGLONG position, bool patient);
     DeviceAudio& AudioOf(const std::shared_ptr<DeviceStateCell>& device, DriverKind kind);
+    DriverKind AudioKindOf(const std::shared_ptr<DeviceStateCell>& device);
     bool AnyRunning() const;
     void EnsureThread();
 
