@@ -212,6 +212,18 @@ TEST_F(CheckupRunnerTest, HeadlessOffersTheSimulatedMachinesCommands) {
     EXPECT_EQ(half + half, text);
 }
 
+// While recording, "show" prints the status line as it blinks: its text,
+// hidden in one phase and shown in the other.
+TEST_F(CheckupRunnerTest, HeadlessShowsTheSpeakerphoneTestsStatusLine) {
+    AddSilently(*fake, Microphone(2));
+    AddSilently(*fake, Speaker(3));
+    EXPECT_EQ(Run({"--headless"}, "press Test &Speakerphone\npress Start\nshow\nwait 3300\nshow\n"), 0);
+    const std::string text = out.str();
+    EXPECT_THAT(text, HasSubstr("dialog 130 \"Speakerphone Test\""));
+    EXPECT_THAT(text, HasSubstr("1008 button \"Start\" disabled"));
+    EXPECT_THAT(text, HasSubstr("1009 static \"Recording is in progress\""));
+}
+
 TEST_F(CheckupRunnerTest, HeadlessPrintsEveryMessageBoxOnItsOwnLine) {
     SetLibrarySearchFolder(kNoDevhubFolder);
     EXPECT_EQ(Run({"--headless"}), 0);
