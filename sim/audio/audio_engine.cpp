@@ -1,5 +1,7 @@
 #include "sim/audio/audio_engine.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 
 #include "platform/setupapi/setupapi.h"
@@ -211,7 +213,12 @@ AudioEngine::DeviceAudio& AudioEngine::AudioOf(const std::shared_ptr<DeviceState
 }
 
 void AudioEngine::EnsureThread() {
-    if (!m_thread.joinable()) m_thread = std::thread([this] { Run(); });
+    if (!m_thread.joinable()) {
+        m_thread = std::thread([this] {
+            pthread_setname_np(pthread_self(), "sim-audio");  // for people and benchmarks looking at threads
+            Run();
+        });
+    }
 }
 
 bool AudioEngine::AnyRunning() const {
