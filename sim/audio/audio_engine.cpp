@@ -196,9 +196,9 @@ void AudioEngine::WorldReplaced() {
 // microphone hears nothing and its loudspeaker plays into the void. Created
 // on the first stream (or wiring) of the device. Called with m_mutex held.
 AudioEngine::DeviceAudio& AudioEngine::AudioOf(const std::shared_ptr<DeviceStateCell>& device, DriverKind kind) {
-    std::unique_ptr<DeviceAudio>& slot = m_devices[device.get()];
+    std::shared_ptr<DeviceAudio>& slot = m_devices[device.get()];
     if (!slot) {
-        slot = std::make_unique<DeviceAudio>();
+        slot = std::make_shared<DeviceAudio>();
         if (kind == DriverKind::kMakerAudio) {
             AcousticLoopSettings settings;
             settings.connected = device->With([](DeviceState& state) { return !state.loop_broken; });
@@ -284,20 +284,20 @@ void AudioEngine::WaitForReadyStreams(const std::vector<std::shared_ptr<Slot>>& 
 void AudioEngine::Tick(std::unique_lock<std::mutex>& lock) {
     // Copies, so that streams may close while their packet is being moved.
     std::vector<std::shared_ptr<Slot>> running;
-    std::map<const DeviceStateCell*, std::pair<DeviceAudio*, std::vector<std::shared_ptr<Slot>>>> renders;
+    std::map<const DeviceStateCell*, std::pair<std::shared_ptr<DeviceAudio>, std::vector<std::shared_ptr<Slot>>>> renders;
     for (const auto& slot : m_slots) {
         if (!slot->running || !slot->client) continue;
         auto copy = std::make_shared<Slot>(*slot);
         running.push_back(copy);
         if (slot->flow == AudioFlow::kRender) {
             auto& entry = renders[slot->device.get()];
-            entry.first = m_devices[slot->device.get()].get();
+            entry.first = WiringOf(slot->device.get());
             entry.second.push_back(copy);
         }
     }
-    std::vector<std::pair<DeviceAudio*, std::shared_ptr<Slot>>> captures;
+    std::vector<std::pair<std::shared_ptr<DeviceAudio>, std::shared_ptr<Slot>>> captures;
     for (const auto& slot : running)
-        if (slot->flow == AudioFlow::kCapture) captures.emplace_back(m_devices[slot->device.get()].get(), slot);
+        if (slot->flow == AudioFlow::kCapture) captures.emplace_back(WiringOf(slot->device.get()), slot);
     const ULONGLONG position = m_tick * kPeriodFrames;
     const bool patient = m_clock.faster_than_real_time();
     lock.unlock();
@@ -308,6 +308,12 @@ void AudioEngine::Tick(std::unique_lock<std::mutex>& lock) {
         if (audio) CaptureInto(*audio, *slot, slot->device->Snapshot(), position, patient);
     lock.lock();
     ++m_tick;
+}
+
+// Called with m_mutex held; null for a device of a world that went.
+std::shared_ptr<AudioEngine::DeviceAudio> AudioEngine::WiringOf(const DeviceStateCell* device) {
+    auto found = m_devices.find(device);
+    return found == m_devices.end() ? nullptr : found->second;
 }
 
 void AudioEngine::RenderDevice(DeviceAudio& audio, const std::vector<std::shared_ptr<Slot>>& streams,

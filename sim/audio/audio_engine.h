@@ -71,6 +71,7 @@ private:
     void WaitForReadyStreams(const std::vector<std::shared_ptr<Slot>>& running);
     void Tick(std::unique_lock<std::mutex>& lock);
     void RenderDevice(DeviceAudio& audio, const std::vector<std::shared_ptr<Slot>>& streams, ULONGLONG position);
+    std::shared_ptr<DeviceAudio> WiringOf(const DeviceStateCell* device);
     void CaptureInto(DeviceAudio& audio, Slot& slot, const DeviceState& state, ULONGLONG position, bool patient);
     DeviceAudio& AudioOf(const std::shared_ptr<DeviceStateCell>& device, DriverKind kind);
     DriverKind AudioKindOf(const std::shared_ptr<DeviceStateCell>& device);
@@ -81,7 +82,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<std::shared_ptr<Slot>> m_slots;
-    std::map<const DeviceStateCell*, std::unique_ptr<DeviceAudio>> m_devices;
+    // Shared: a tick keeps using a device's wiring while a new world drops it.
+    std::map<const DeviceStateCell*, std::shared_ptr<DeviceAudio>> m_devices;
     AudioClock m_clock;
     bool m_rebase = true;
     unsigned long long m_tick = 0;
