@@ -15,6 +15,11 @@ BOOL CSpeakerPhoneAudio::PlayFile(ULONG nProductId, HWND hWnd, const wstring16& 
     wstring16 strEndpointId;
     if (!FindRenderEndpointId(nProductId, strEndpointId) || strEndpointId.empty()) return FALSE;
     ReleasePlayer();
+    // Events the old player posted and nobody handled yet go with it: the
+    // new player must not take the old one's end for its own.
+    MSG msg{};
+    while (hWnd && PeekMessageW(&msg, hWnd, WM_APP_PLAYER_EVENT, WM_APP_PLAYER_EVENT, PM_REMOVE))
+        if (msg.wParam) reinterpret_cast<IUnknown*>(msg.wParam)->Release();
     CPlayer::CreateInstance(hWnd, hWnd, &m_pPlayer);
     if (m_pPlayer) m_pPlayer->OpenURL(strPath.c_str(), strEndpointId.c_str());
     return TRUE;

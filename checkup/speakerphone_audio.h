@@ -13,9 +13,10 @@ public:
     CSpeakerPhoneAudio(const CSpeakerPhoneAudio&) = delete;
     CSpeakerPhoneAudio& operator=(const CSpeakerPhoneAudio&) = delete;
 
-    // Plays the file on the product's loudspeaker, replacing any player.
-    // False when the loudspeaker's endpoint is not found (the current player
-    // is then left alone).
+    // Plays the file on the product's loudspeaker, replacing any player
+    // (whose events still queued for hWnd are dropped with it). False when
+    // the loudspeaker's endpoint is not found (the current player is then
+    // left alone).
     BOOL PlayFile(ULONG nProductId, HWND hWnd, const wstring16& strPath);
     // Starts recording from the product's microphone into the file. True
     // when a capture thread runs, which posts the outcome to hWnd; false
