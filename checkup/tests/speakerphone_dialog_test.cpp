@@ -15,6 +15,7 @@
 #include "platform/dialogs/testing/recording_front_end.h"
 #include "sim/audio/audio_source.h"
 #include "sim/machine/machine.h"
+#include "testing/message_pump.h"
 
 using ::testing::ElementsAre;
 using ::testing::Pair;
@@ -140,8 +141,11 @@ TEST_F(SpeakerphoneDialogTest, BeepsRecordsPlaysBackAndSaysTheTestIsComplete) {
     const RecordingCheck check = CheckRecordingFile(dialog.RecordPath());
     EXPECT_TRUE(check.Passed()) << check.strProblem;
     EXPECT_LT(check.fBeepAtSeconds, 0.5);
-    // The loudspeaker played the beep and then the whole recording.
-    EXPECT_GE(loudspeaker->FirstChannel().size(), size_t(15.125 * 48000));
+    // The loudspeaker played the beep and then the whole recording (the
+    // device may still be playing its last frames when the end is told).
+    const size_t whole = size_t(15.125 * 48000);
+    devhub_test::PumpMessagesUntil([&] { return loudspeaker->FirstChannel().size() >= whole; }, 5000);
+    EXPECT_GE(loudspeaker->FirstChannel().size(), whole);
 }
 
 struct EarlyEnd {

@@ -11,6 +11,7 @@
 #include "platform/mf/mfapi.h"
 #include "sim/audio/audio_source.h"
 #include "sim/machine/machine.h"
+#include "testing/message_pump.h"
 #include "testing/scratch_folder.h"
 #include "testing/watchdog.h"
 
@@ -156,10 +157,14 @@ TEST_F(MediaSessionTest, PlaysAFileToItsEndWithEveryStepAsAnEvent) {
     session->Shutdown();
     EXPECT_EQ(NextEvent(*session), "failed " + std::to_string(MF_E_SHUTDOWN));
     Release(session);
-    // 16 kHz mono became 48 kHz stereo: three times the frames, the same level.
-    const std::vector<float> played = heard->FirstChannel();
-    const size_t loud = std::count_if(played.begin(), played.end(), [](float v) { return std::fabs(v - 0.5f) < 1e-3f; });
-    EXPECT_NEAR(double(loud), 4800.0, 3.0);
+    // 16 kHz mono became 48 kHz stereo: three times the frames, the same
+    // level. The device may still be playing the last ones when the end is told.
+    auto loud = [&] {
+        const std::vector<float> played = heard->FirstChannel();
+        return double(std::count_if(played.begin(), played.end(), [](float v) { return std::fabs(v - 0.5f) < 1e-3f; }));
+    };
+    devhub_test::PumpMessagesUntil([&] { return loud() >= 4797.0; }, 5000);
+    EXPECT_NEAR(loud(), 4800.0, 3.0);
 }
 
 TEST_F(MediaSessionTest, ARendererThatCannotOpenItsEndpointFailsTheTopology) {
