@@ -43,6 +43,21 @@ TEST(DiagnosticReportTest, PrintsDevicesMessagesButtonsTestsAndVerdict) {
               "result: fail\n");
 }
 
+TEST(DiagnosticReportTest, ATestsDetailsFollowItsLine) {
+    DiagnosticReport report = AllGood();
+    report.speakerphoneTest = {TestOutcome::Passed, "", {"recording: /tmp/Vtq1.wav", "recording-length: 15.125 s"}};
+    report.cameraTest = {TestOutcome::Failed, "", {"message: no picture"}};
+    EXPECT_EQ(Printed(report),
+              "camera-test-button: enabled\n"
+              "speakerphone-test-button: enabled\n"
+              "camera-test: failed\n"
+              "message: no picture\n"
+              "speakerphone-test: passed\n"
+              "recording: /tmp/Vtq1.wav\n"
+              "recording-length: 15.125 s\n"
+              "result: fail\n");
+}
+
 struct VerdictCase {
     const char* name;
     DiagnosticReport report;
