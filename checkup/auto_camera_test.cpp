@@ -56,7 +56,7 @@ void CAutoCameraTest::WaitForPictures(CDialog& dialog) {
     if (bNoCamera || (nPictures < kPicturesWanted && std::chrono::steady_clock::now() >= m_deadline)) {
         m_result.outcome = TestOutcome::Failed;
         m_result.reason = bNoCamera ? "no camera found" : std::to_string(nPictures) + " pictures received";
-        m_result.details.emplace_back("pictures", "wrong (" + m_result.reason + ")");
+        m_result.details.emplace_back("camera-pictures", "wrong (" + m_result.reason + ")");
         m_bDone = true;
         dialog.ClickControl(IDOK);
         return;
@@ -67,7 +67,7 @@ void CAutoCameraTest::WaitForPictures(CDialog& dialog) {
         return;
     }
     m_result.outcome = TestOutcome::Passed;
-    m_result.details.emplace_back("pictures", "ok (" + std::to_string(kPicturesWanted) + " or more received)");
+    m_result.details.emplace_back("camera-pictures", "ok (" + std::to_string(kPicturesWanted) + " or more received)");
     CheckControls(dialog);
     m_bDone = true;
     dialog.ClickControl(IDOK);
@@ -83,10 +83,10 @@ void CAutoCameraTest::CheckControls(CDialog& dialog) {
         int direction;
     };
     static const Press kPresses[] = {
-        {"tilt-up", IDC_TILT_UP, &sim::CameraReading::tilt, +1},
-        {"tilt-down", IDC_TILT_DOWN, &sim::CameraReading::tilt, -1},
-        {"pan-right", IDC_PAN_RIGHT, &sim::CameraReading::pan, -1},
-        {"pan-left", IDC_PAN_LEFT, &sim::CameraReading::pan, +1},
+        {"camera-tilt-up", IDC_TILT_UP, &sim::CameraReading::tilt, +1},
+        {"camera-tilt-down", IDC_TILT_DOWN, &sim::CameraReading::tilt, -1},
+        {"camera-pan-right", IDC_PAN_RIGHT, &sim::CameraReading::pan, -1},
+        {"camera-pan-left", IDC_PAN_LEFT, &sim::CameraReading::pan, +1},
     };
     for (const Press& press : kPresses) {
         const std::optional<sim::CameraReading> before = CameraUnderTest();
@@ -101,7 +101,7 @@ void CAutoCameraTest::CheckControls(CDialog& dialog) {
     }
     auto* pSlider = dynamic_cast<CSliderCtrl*>(dialog.GetDlgItem(IDC_ZOOM_SLIDER));
     if (pSlider == nullptr || !pSlider->IsWindowEnabled()) {
-        Check("zoom", false, "slider disabled");
+        Check("camera-zoom", false, "slider disabled");
         return;
     }
     for (const int nEnd : {pSlider->GetRangeMax(), pSlider->GetRangeMin()}) {
@@ -109,7 +109,7 @@ void CAutoCameraTest::CheckControls(CDialog& dialog) {
         SlideControl(dialog, std::to_string(IDC_ZOOM_SLIDER), nEnd, &error);
         const std::optional<sim::CameraReading> camera = CameraUnderTest();
         const long zoom = camera ? camera->zoom : -1;
-        Check(nEnd == pSlider->GetRangeMax() ? "zoom-in" : "zoom-out", zoom == nEnd,
+        Check(nEnd == pSlider->GetRangeMax() ? "camera-zoom-in" : "camera-zoom-out", zoom == nEnd,
               "slider " + std::to_string(nEnd) + ", lens " + std::to_string(zoom));
     }
 }
@@ -118,11 +118,11 @@ TestReport CAutoCameraTest::Finish() {
     if (!m_bBegun) {
         m_result.outcome = TestOutcome::Failed;
         m_result.reason = "the picture did not start";
-        m_result.details.emplace_back("pictures", "wrong (the picture did not start)");
+        m_result.details.emplace_back("camera-pictures", "wrong (the picture did not start)");
     } else if (!m_bDone) {
         m_result.outcome = TestOutcome::Failed;
         m_result.reason = "the test dialog closed before the checks ended";
-        m_result.details.emplace_back("end", "wrong (" + m_result.reason + ")");
+        m_result.details.emplace_back("camera-test-end", "wrong (" + m_result.reason + ")");
     }
     TestReport result = std::move(m_result);
     m_result = {};

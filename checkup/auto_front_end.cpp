@@ -6,6 +6,7 @@
 namespace {
 
 bool IsMainDialog(CDialog& dialog) { return dialog.Template().id == IDD_ORVDIAGNOSTIC_DIALOG; }
+bool IsSpeakerphoneDialog(CDialog& dialog) { return dialog.Template().id == IDD_SPEAKERPHONE_TEST; }
 
 bool IsEnabled(CDialog& dialog, int id) {
     CWnd* pControl = dialog.GetDlgItem(id);
@@ -23,31 +24,43 @@ void CAutoFrontEnd::DialogShown(CDialog& dialog) {
         m_report.bLibraryBound = pManager != nullptr;
         if (pManager != nullptr) m_report.devices = ListMakerDevices(*pManager);
         ReadButtons(dialog);
-        if (m_report.bCameraButtonEnabled) {
-            CDialog* pDialog = &dialog;
-            m_work.Post([this, pDialog] { RunCameraTest(*pDialog); });
-            return;
-        }
-    } else if (dialog.Template().id == IDD_CAMERA_TEST) {
+        // Posted, so that device events already queued are handled first.
+        CDialog* pDialog = &dialog;
+        m_work.Post([this, pDialog] { RunTests(*pDialog); });
+        return;
+    }
+    if (dialog.Template().id == IDD_CAMERA_TEST) {
         m_cameraTest.Begin(dialog);
         return;
     }
-    // Posted, so that device events already queued are handled first.
+    if (IsSpeakerphoneDialog(dialog)) {
+        m_speakerphoneRun.Begin(dialog);
+        return;
+    }
     dialog.PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+void CAutoFrontEnd::DialogClosed(CDialog& dialog) {
+    if (IsSpeakerphoneDialog(dialog)) m_speakerphoneRun.Finish(dialog, &m_report.speakerphoneTest);
 }
 
 // Checks run after the start-up ones (device events queued meanwhile)
 // leave their mark here, until the window goes.
 void CAutoFrontEnd::ControlChanged(CDialog& dialog, int id) {
+    if (IsSpeakerphoneDialog(dialog)) m_speakerphoneRun.ControlChanged(dialog, id);
     if (!IsMainDialog(dialog) || (id != IDC_TEST_CAMERA && id != IDC_TEST_SPEAKERPHONE)) return;
     CWnd* pControl = dialog.GetDlgItem(id);
     if (pControl != nullptr && IsWindow(pControl->GetSafeHwnd())) ReadButtons(dialog);
 }
 
-// The click returns once the camera dialog has closed (or failed to start).
-void CAutoFrontEnd::RunCameraTest(CDialog& mainDialog) {
-    if (mainDialog.ClickControl(IDC_TEST_CAMERA)) m_report.cameraTest = m_cameraTest.Finish();
-    mainDialog.PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+// Each click returns once its test dialog has closed (or failed to start);
+// the speakerphone's report is filled in as its dialog closes.
+void CAutoFrontEnd::RunTests(CDialog& mainDialog) {
+    if (m_report.bCameraButtonEnabled && mainDialog.ClickControl(IDC_TEST_CAMERA))
+        m_report.cameraTest = m_cameraTest.Finish();
+    if (m_report.bSpeakerphoneButtonEnabled && IsWindow(mainDialog.GetSafeHwnd()))
+        mainDialog.ClickControl(IDC_TEST_SPEAKERPHONE);
+    if (IsWindow(mainDialog.GetSafeHwnd())) mainDialog.PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }
 
 void CAutoFrontEnd::ReadButtons(CDialog& dialog) {
@@ -56,6 +69,6 @@ void CAutoFrontEnd::ReadButtons(CDialog& dialog) {
 }
 
 void CAutoFrontEnd::ShowMessageBox(MessageBoxRequest& box) {
-    m_report.messages.push_back(box.text);
+    if (!m_speakerphoneRun.TakeMessageBox(box.text)) m_report.messages.push_back(box.text);
     box.Dismiss();
 }

@@ -2,14 +2,16 @@
 // box with OK while noting its text, and closes every dialog the way its OK
 // button would. The main dialog's devices and test buttons are read once its
 // start-up checks are done, and the buttons again whenever a check changes
-// them. When "Test &Camera" is enabled the camera test runs first
-// (CAutoCameraTest) and fills in its TestReport; the main dialog closes after
-// it. A test that cannot run unattended keeps the report's "not available"
-// outcome.
+// them. Then the tests whose buttons are enabled run one after the other,
+// the camera test (CAutoCameraTest) first and the speakerphone test
+// (CSpeakerphoneAutoRun) second, each filling in its TestReport; the main
+// dialog closes after them. A test whose button is disabled keeps the
+// report's "not run" outcome.
 #pragma once
 
 #include "checkup/auto_camera_test.h"
 #include "checkup/diagnostic_report.h"
+#include "checkup/speakerphone_auto_run.h"
 #include "checkup/ui_work.h"
 #include "platform/dialogs/front_end.h"
 
@@ -18,16 +20,17 @@ public:
     const DiagnosticReport& Report() const { return m_report; }
 
     void DialogShown(CDialog& dialog) override;
-    void DialogClosed(CDialog&) override {}
+    void DialogClosed(CDialog& dialog) override;
     void ControlChanged(CDialog& dialog, int id) override;
     void ShowMessageBox(MessageBoxRequest& box) override;
     void OpenUrl(const wstring16&) override {}
 
 private:
     void ReadButtons(CDialog& dialog);
-    void RunCameraTest(CDialog& mainDialog);
+    void RunTests(CDialog& mainDialog);
 
     DiagnosticReport m_report;
     CUiWork m_work;
     CAutoCameraTest m_cameraTest;
+    CSpeakerphoneAutoRun m_speakerphoneRun;
 };

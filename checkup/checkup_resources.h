@@ -35,3 +35,7 @@ constexpr int IDC_PAN_LEFT = 1009;
 constexpr int IDC_ZOOM_SLIDER = 1010;
 constexpr int IDC_ZOOM_LABEL = -1;  // the static "Zoom:" (IDC_STATIC)
 constexpr int IDC_SPEAKERPHONE_TEXT = 1007;
+constexpr int IDC_SPEAKERPHONE_START = 1008;
+constexpr int IDC_SPEAKERPHONE_STATUS = 1009;
+// Not in the original resources: the recording's progress and level.
+constexpr int IDC_SPEAKERPHONE_PROGRESS = 1010;

@@ -33,7 +33,7 @@ const char* OutcomeText(const TestReport& test) {
 void PrintTest(std::ostream& out, const char* pszName, const TestReport& test) {
     out << pszName << "-test: " << EscapeUnprintable(OutcomeText(test)) << '\n';
     for (const auto& [key, value] : test.details)
-        out << pszName << "-test-" << EscapeUnprintable(key) << ": " << EscapeUnprintable(value) << '\n';
+        out << EscapeUnprintable(key) << ": " << EscapeUnprintable(value) << '\n';
 }
 
 }  // namespace

@@ -12,16 +12,15 @@
 enum class TestOutcome { NotRun, Passed, Failed };
 
 // What one test contributes to the report. A test that runs unattended
-// fills in its outcome, the reason when it did not pass, and any lines of
-// its own, which are printed under its outcome as "<test>-test-<key>: <value>".
+// fills in its outcome, the reason when it did not pass, and lines of its
+// own, printed under its outcome as "<key>: <value>" (keys are the test's,
+// e.g. "camera-pictures" or "recording").
 struct TestReport {
     TestOutcome outcome = TestOutcome::NotRun;
     std::string reason;  // why it failed or did not run
     std::vector<std::pair<std::string, std::string>> details;
 };
 
-// The reason of a test that this build cannot run.
-inline constexpr const char* kTestNotAvailable = "not available in this build";
 
 struct DiagnosticReport {
     bool bLibraryBound = false;
@@ -30,7 +29,7 @@ struct DiagnosticReport {
     bool bCameraButtonEnabled = false;
     bool bSpeakerphoneButtonEnabled = false;
     TestReport cameraTest{TestOutcome::NotRun, "\"Test &Camera\" was not enabled", {}};
-    TestReport speakerphoneTest{TestOutcome::NotRun, kTestNotAvailable, {}};
+    TestReport speakerphoneTest{TestOutcome::NotRun, "\"Test &Speakerphone\" was not enabled", {}};
 
     // Why the run did not pass, one reason per area (library, camera,
     // speakerphone), in that order; empty when it passed. It passes only

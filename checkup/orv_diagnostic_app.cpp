@@ -5,6 +5,7 @@
 #include "checkup/command_line.h"
 #include "checkup/orv_diagnostic_dlg.h"
 #include "checkup/registered_messages.h"
+#include "platform/com/com_runtime.h"
 
 COrvDiagnosticApp::COrvDiagnosticApp() : CWinApp(kAppName) {
     // The message numbers exist before anything can post them.
@@ -13,7 +14,8 @@ COrvDiagnosticApp::COrvDiagnosticApp() : CWinApp(kAppName) {
 }
 
 // The component runtime joins the user-interface thread first: the camera
-// test's component and its events need it. The common controls and control
+// test's component and its events, and the audio objects of the speakerphone
+// test, need it. The common controls and control
 // hosting need no set-up on the stand-in platform.
 BOOL COrvDiagnosticApp::InitInstance() {
     AfxOleInit();

@@ -41,6 +41,8 @@ protected:
         call.environment.emplace("TMPDIR", m_root);
         call.environment.emplace("DISPLAY", "");
         call.environment.emplace(kScenarioVariable, "");
+        // The speakerphone test's fifteen seconds of sound pass faster.
+        call.environment.emplace("MX7700_SIM_AUDIO_SPEED", "20");
         call.environment.emplace("ASAN_OPTIONS", WithExitCode("ASAN_OPTIONS"));
         call.environment.emplace("UBSAN_OPTIONS", WithExitCode("UBSAN_OPTIONS"));
         ProgramResult result = RunProgram(CHECKUP_EXE, call);
@@ -84,14 +86,8 @@ std::vector<std::string> DeviceKinds(const std::string& text) {
     return kinds;
 }
 
-// The camera test runs and passes on these worlds; the speakerphone test is
-// not in this build yet.
-const std::vector<std::string> kSpeakerphoneTestNotAvailable = {
-    "reason: speakerphone test not run: not available in this build"};
-
 // The exit code of every kind of --auto run, each for its exact value, with
-// the reasons the report gives. A run that passes (0) needs the tests; its
-// rows belong here once they exist.
+// the reasons the report gives.
 struct AutoCase {
     const char* name;
     std::vector<std::string> args;
@@ -129,29 +125,29 @@ INSTANTIATE_TEST_SUITE_P(
         AutoCase{"DefaultWorld",
                  {"--auto"},
                  "",
-                 1,
-                 kSpeakerphoneTestNotAvailable,
+                 0,
+                 {},
                  "",
                  {"camera 2f7a:0b21", "hid 2f7a:0b21", "hid 2f7a:0b22", "microphone 2f7a:0b22", "speaker 2f7a:0b22"}},
         AutoCase{"SecondCameraProductId",
                  {"--auto", "--scenario", "camera-0b24"},
                  "",
-                 1,
-                 kSpeakerphoneTestNotAvailable,
+                 0,
+                 {},
                  "",
                  {"camera 2f7a:0b24", "hid 2f7a:0b22", "hid 2f7a:0b24", "microphone 2f7a:0b22", "speaker 2f7a:0b22"}},
         AutoCase{"NoCameraOnTheCommandLine",
                  {"--auto", "--scenario", "no-camera"},
                  "",
                  1,
-                 {"reason: no camera found", kSpeakerphoneTestNotAvailable[0]},
+                 {"reason: no camera found"},
                  "",
                  {}},
         AutoCase{"TwoCamerasFromTheEnvironment",
                  {"--auto"},
                  "two-cameras",
                  1,
-                 {"reason: 2 cameras found (connect one at a time)", kSpeakerphoneTestNotAvailable[0]},
+                 {"reason: 2 cameras found (connect one at a time)"},
                  "",
                  {"camera 2f7a:0b21", "camera 2f7a:0b21", "hid 2f7a:0b21", "hid 2f7a:0b21", "hid 2f7a:0b22",
                   "microphone 2f7a:0b22", "speaker 2f7a:0b22"}},

@@ -11,24 +11,47 @@
 #include "checkup/orv_diagnostic_app.h"
 #include "checkup/tests/fake_devhub_loader.h"
 #include "checkup/tests/test_devices.h"
-#include "testing/watchdog.h"
 #include "platform/loader/loader.h"
 #include "sim/sim.h"
+#include "sim/machine/machine.h"
+#include "testing/scratch_folder.h"
+#include "testing/watchdog.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
 
 namespace {
 
+// The report's lines that differ from run to run (where the recording
+// went, how loud the beep came out) are masked.
+std::string MaskVaryingLines(const std::string& report) {
+    std::istringstream in(report);
+    std::string masked;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("recording: ")) line = "recording: <path>";
+        if (line.starts_with("beep: ")) line = "beep: <levels>";
+        masked += line + "\n";
+    }
+    return masked;
+}
+
 class CheckupRunnerTest : public ::testing::Test {
 protected:
     // The scripted library is in a folder of its own; the real video
-    // component stays reachable beside the test.
+    // component stays reachable beside the test. The speakerphone test runs
+    // on the simulated machine's sound, faster than real time, and records
+    // into a folder of the test's own.
     void SetUp() override {
         fake = &LoadFakeDevhub();
         SetDllDirectoryW(to_wide(LENSVIEW_DIR).c_str());
+        sim::machine().audio().SetSpeed(20);
+        setenv("TMPDIR", folder.path().c_str(), 1);
     }
-    void TearDown() override { fake->Reset(); }
+    void TearDown() override {
+        fake->Reset();
+        sim::machine().audio().SetSpeed(1);
+        unsetenv("TMPDIR");
+    }
 
     int Run(std::vector<std::string> args, const std::string& input = "") { return RunTo(out, std::move(args), input); }
 
@@ -41,8 +64,9 @@ protected:
         return RunCheckup(app, static_cast<int>(args.size()), argv.data(), {in, output, err});
     }
 
+    ScratchFolder folder;
     COrvDiagnosticApp app;
-    Watchdog watchdog{std::chrono::seconds(30), "checkup run"};
+    Watchdog watchdog{std::chrono::seconds(60), "checkup run"};
     FakeDevhub* fake = nullptr;
     std::ostringstream out;
     std::ostringstream err;
@@ -104,7 +128,7 @@ std::string WithoutCameraChecks(const std::string& report) {
     std::istringstream lines(report);
     std::string kept;
     for (std::string line; std::getline(lines, line);) {
-        const bool bCheck = line.rfind("camera-test-", 0) == 0 && line.rfind("camera-test-button", 0) != 0;
+        const bool bCheck = line.rfind("camera-", 0) == 0 && line.rfind("camera-test", 0) != 0;
         if (bCheck) EXPECT_THAT(line, HasSubstr(": ok (")) << line;
         else kept += line + '\n';
     }
@@ -114,31 +138,34 @@ std::string WithoutCameraChecks(const std::string& report) {
 TEST_P(AutoReportTest, PrintsTheReportAndExitsByItsVerdict) {
     for (const TestDevice& device : GetParam().devices) AddSilently(*fake, device);
     EXPECT_EQ(Run({"--auto"}), GetParam().nExitCode);
-    EXPECT_EQ(WithoutCameraChecks(out.str()), GetParam().report);
+    EXPECT_EQ(MaskVaryingLines(WithoutCameraChecks(out.str())), GetParam().report);
 }
 
 constexpr const char* kTestsNotRun =
     "camera-test: not-run\n"
     "speakerphone-test: not-run\n";
-constexpr const char* kCameraPassedSpeakerphoneNotAvailable =
+constexpr const char* kCameraPassedSpeakerphoneNotRun =
     "camera-test: passed\n"
     "speakerphone-test: not-run\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AutoReportTest,
     ::testing::Values(
-        AutoCase{"AllPresentButTheSpeakerphoneTestIsNotAvailable",
+        AutoCase{"AllPresent",
                  {Hid(9), Speaker(3), Camera(4, kCameraPid, kOtherVendorId), Microphone(2), Camera(1)},
-                 std::string("device: camera 2f7a:0b21 id=1 \"MX7700 Camera\"\n"
-                             "device: microphone 2f7a:0b22 id=2 \"MX7700 Microphone\"\n"
-                             "device: speaker 2f7a:0b22 id=3 \"MX7700 Speaker\"\n"
-                             "device: hid 2f7a:0b23 id=9 \"MX7700 Controls\"\n"
-                             "camera-test-button: enabled\n"
-                             "speakerphone-test-button: enabled\n") +
-                     kCameraPassedSpeakerphoneNotAvailable +
-                     "reason: speakerphone test not run: not available in this build\n"
-                     "result: fail\n",
-                 1},
+                 "device: camera 2f7a:0b21 id=1 \"MX7700 Camera\"\n"
+                 "device: microphone 2f7a:0b22 id=2 \"MX7700 Microphone\"\n"
+                 "device: speaker 2f7a:0b22 id=3 \"MX7700 Speaker\"\n"
+                 "device: hid 2f7a:0b23 id=9 \"MX7700 Controls\"\n"
+                 "camera-test-button: enabled\n"
+                 "speakerphone-test-button: enabled\n"
+                 "camera-test: passed\n"
+                 "speakerphone-test: passed\n"
+                 "recording: <path>\n"
+                 "recording-length: 15.125 s\n"
+                 "beep: <levels>\n"
+                 "result: pass\n",
+                 0},
         AutoCase{"NoDevice",
                  {},
                  std::string("camera-test-button: disabled\n"
@@ -152,17 +179,20 @@ INSTANTIATE_TEST_SUITE_P(
         // its test; the report still counts three cameras.
         AutoCase{"ThreeCameras",
                  {Camera(1), Camera(5, kCameraPidAlt), Camera(6, kCameraPidAlt), Microphone(2), Speaker(3)},
-                 std::string("device: camera 2f7a:0b21 id=1 \"MX7700 Camera\"\n"
-                             "device: camera 2f7a:0b24 id=5 \"MX7700 Camera\"\n"
-                             "device: camera 2f7a:0b24 id=6 \"MX7700 Camera\"\n"
-                             "device: microphone 2f7a:0b22 id=2 \"MX7700 Microphone\"\n"
-                             "device: speaker 2f7a:0b22 id=3 \"MX7700 Speaker\"\n"
-                             "camera-test-button: enabled\n"
-                             "speakerphone-test-button: enabled\n") +
-                     kCameraPassedSpeakerphoneNotAvailable +
-                     "reason: 3 cameras found (connect one at a time)\n"
-                     "reason: speakerphone test not run: not available in this build\n"
-                     "result: fail\n",
+                 "device: camera 2f7a:0b21 id=1 \"MX7700 Camera\"\n"
+                 "device: camera 2f7a:0b24 id=5 \"MX7700 Camera\"\n"
+                 "device: camera 2f7a:0b24 id=6 \"MX7700 Camera\"\n"
+                 "device: microphone 2f7a:0b22 id=2 \"MX7700 Microphone\"\n"
+                 "device: speaker 2f7a:0b22 id=3 \"MX7700 Speaker\"\n"
+                 "camera-test-button: enabled\n"
+                 "speakerphone-test-button: enabled\n"
+                 "camera-test: passed\n"
+                 "speakerphone-test: passed\n"
+                 "recording: <path>\n"
+                 "recording-length: 15.125 s\n"
+                 "beep: <levels>\n"
+                 "reason: 3 cameras found (connect one at a time)\n"
+                 "result: fail\n",
                  1},
         AutoCase{"TwoSpeakerphones",
                  {Camera(1), Microphone(2), Speaker(3), Microphone(4), Speaker(5)},
@@ -175,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "device at a time.\n"
                              "camera-test-button: enabled\n"
                              "speakerphone-test-button: disabled\n") +
-                     kCameraPassedSpeakerphoneNotAvailable +
+                     kCameraPassedSpeakerphoneNotRun +
                      "reason: 2 speakerphones found (connect one at a time)\n"
                      "result: fail\n",
                  1}),
@@ -187,7 +217,7 @@ TEST_F(CheckupRunnerTest, AutoWithTheCameraInUseReportsTheMessageAndFails) {
     for (const TestDevice& device : {Camera(1), Microphone(2), Speaker(3)}) AddSilently(*fake, device);
     EXPECT_EQ(Run({"--auto", "--scenario", "camera-in-use"}), 1);
     EXPECT_THAT(out.str(), HasSubstr("message: " + to_utf8(kMsgCameraNotConnected) + "\n"));
-    EXPECT_THAT(out.str(), HasSubstr("camera-test: failed\ncamera-test-pictures: wrong (the picture did not start)\n"));
+    EXPECT_THAT(out.str(), HasSubstr("camera-test: failed\ncamera-pictures: wrong (the picture did not start)\n"));
     EXPECT_THAT(out.str(), HasSubstr("reason: camera test failed: the picture did not start\n"));
     EXPECT_THAT(out.str(), HasSubstr("result: fail\n"));
 }
@@ -307,6 +337,18 @@ TEST_F(CheckupRunnerTest, HeadlessOffersTheSimulatedMachinesCommands) {
     const std::string half = text.substr(0, text.size() / 2);
     EXPECT_FALSE(half.empty());
     EXPECT_EQ(half + half, text);
+}
+
+// While recording, "show" prints the status line as it blinks: its text,
+// hidden in one phase and shown in the other.
+TEST_F(CheckupRunnerTest, HeadlessShowsTheSpeakerphoneTestsStatusLine) {
+    AddSilently(*fake, Microphone(2));
+    AddSilently(*fake, Speaker(3));
+    EXPECT_EQ(Run({"--headless"}, "press Test &Speakerphone\npress Start\nshow\nwait 3300\nshow\n"), 0);
+    const std::string text = out.str();
+    EXPECT_THAT(text, HasSubstr("dialog 130 \"Speakerphone Test\""));
+    EXPECT_THAT(text, HasSubstr("1008 button \"Start\" disabled"));
+    EXPECT_THAT(text, HasSubstr("1009 static \"Recording is in progress\""));
 }
 
 TEST_F(CheckupRunnerTest, HeadlessPrintsEveryMessageBoxOnItsOwnLine) {

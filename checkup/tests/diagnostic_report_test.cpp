@@ -44,7 +44,7 @@ TEST(DiagnosticReportTest, PrintsDevicesMessagesButtonsTestsReasonsAndVerdict) {
     report.devices = {{DT_VIDEO, 3, 0x2F7A, 0x0B21, u"MX7700 Camera"}, {DT_HID, 12, 0x2F7A, 0x0B23, u"Bedienfeld \u00e4"}};
     report.messages = {kMsgMoreThanOneDevice};
     report.bCameraButtonEnabled = true;
-    report.cameraTest = {TestOutcome::Passed, "", {{"pan", "left and right"}, {"zoom", "1x to 4x"}}};
+    report.cameraTest = {TestOutcome::Passed, "", {{"camera-pan", "left and right"}, {"camera-zoom", "1x to 4x"}}};
     report.speakerphoneTest = {TestOutcome::Failed, "no echo", {}};
     EXPECT_EQ(Printed(report),
               "device: camera 2f7a:0b21 id=3 \"MX7700 Camera\"\n"
@@ -53,8 +53,8 @@ TEST(DiagnosticReportTest, PrintsDevicesMessagesButtonsTestsReasonsAndVerdict) {
               "camera-test-button: enabled\n"
               "speakerphone-test-button: disabled\n"
               "camera-test: passed\n"
-              "camera-test-pan: left and right\n"
-              "camera-test-zoom: 1x to 4x\n"
+              "camera-pan: left and right\n"
+              "camera-zoom: 1x to 4x\n"
               "speakerphone-test: failed\n"
               "reason: no speakerphone found\n"
               "result: fail\n");
@@ -66,6 +66,26 @@ TEST(DiagnosticReportTest, DeviceNamesAreShownEscaped) {
     DiagnosticReport report = AllGood();
     report.devices = {{DT_VIDEO, 1, 0x2F7A, 0x0B21, u"Cam\x1b]0;owned\x07"}};
     EXPECT_NE(Printed(report).find("device: camera 2f7a:0b21 id=1 \"Cam\\x1B]0;owned\\x07\"\n"), std::string::npos);
+}
+
+TEST(DiagnosticReportTest, ATestsDetailsFollowItsLine) {
+    DiagnosticReport report = AllGood();
+    report.speakerphoneTest = {TestOutcome::Passed, "", {{"recording", "/tmp/Vtq1.wav"}, {"recording-length", "15.125 s"}}};
+    report.cameraTest = {TestOutcome::Failed, "no picture", {{"camera-pictures", "wrong (0 received)"}}};
+    EXPECT_EQ(Printed(report),
+              "device: camera 2f7a:0b21 id=1 \"MX7700 Camera\"\n"
+              "device: microphone 2f7a:0b22 id=2 \"MX7700 Microphone\"\n"
+              "device: speaker 2f7a:0b22 id=3 \"MX7700 Speaker\"\n"
+              "device: hid 2f7a:0b23 id=9 \"MX7700 Controls\"\n"
+              "camera-test-button: enabled\n"
+              "speakerphone-test-button: enabled\n"
+              "camera-test: failed\n"
+              "camera-pictures: wrong (0 received)\n"
+              "speakerphone-test: passed\n"
+              "recording: /tmp/Vtq1.wav\n"
+              "recording-length: 15.125 s\n"
+              "reason: camera test failed: no picture\n"
+              "result: fail\n");
 }
 
 struct VerdictCase {
@@ -108,9 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"TestsNotRun",
                     With([](DiagnosticReport& r) {
                         r.cameraTest = {};
-                        r.speakerphoneTest = {TestOutcome::NotRun, kTestNotAvailable, {}};
+                        r.speakerphoneTest = {TestOutcome::NotRun, "\"Test &Speakerphone\" was not enabled", {}};
                     }),
-                    {"camera test not run", "speakerphone test not run: not available in this build"}},
+                    {"camera test not run", "speakerphone test not run: \"Test &Speakerphone\" was not enabled"}},
         VerdictCase{"CameraTestFailed",
                     With([](DiagnosticReport& r) { r.cameraTest = {TestOutcome::Failed, "no picture", {}}; }),
                     {"camera test failed: no picture"}},

@@ -98,7 +98,7 @@ TEST_F(MainDialogTest, TestDialogsOpenAndCanBeLeft) {
                        notice = text != nullptr ? to_utf8(text->GetWindowText()) : "";
                        CloseActiveDialog();
                    })});
-    EXPECT_THAT(notice, testing::HasSubstr("not available yet"));
+    EXPECT_THAT(notice, testing::HasSubstr("Press the\"Start\" Button"));
     EXPECT_THAT(front.Trace(), testing::ElementsAre("shown 102", "shown 129", "closed 129", "shown 130", "closed 130",
                                                     "closed 102"));
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/com/unknwn.h"
+#include "platform/com/vartype.h"
 
 using OLECHAR = WCHAR;
 using LPOLESTR = OLECHAR*;
@@ -15,22 +16,8 @@ using LPCOLESTR = const OLECHAR*;
 using BSTR = OLECHAR*;
 using DISPID = LONG;
 using LCID = DWORD;
-using VARTYPE = USHORT;
-using VARIANT_BOOL = SHORT;
-
-constexpr VARIANT_BOOL VARIANT_TRUE = -1;
-constexpr VARIANT_BOOL VARIANT_FALSE = 0;
-
-enum VARENUM : VARTYPE {
-    VT_EMPTY = 0,
-    VT_I4 = 3,
-    VT_BSTR = 8,
-    VT_BOOL = 11,
-    VT_UI4 = 19,
-};
 
 constexpr HRESULT DISP_E_MEMBERNOTFOUND = static_cast<HRESULT>(0x80020003u);
-constexpr HRESULT DISP_E_TYPEMISMATCH = static_cast<HRESULT>(0x80020005u);
 constexpr HRESULT DISP_E_UNKNOWNNAME = static_cast<HRESULT>(0x80020006u);
 constexpr HRESULT DISP_E_BADVARTYPE = static_cast<HRESULT>(0x80020008u);
 constexpr HRESULT DISP_E_OVERFLOW = static_cast<HRESULT>(0x8002000Au);

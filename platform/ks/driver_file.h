@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/machine/device_channel.h"
 #include "platform/sync/kernel_object.h"
@@ -24,3 +25,7 @@ private:
     DWORD devinst_;
     std::u16string path_;
 };
+
+// CreateFileW for a device-namespace path: a handle on the driver behind the
+// present interface, or INVALID_HANDLE_VALUE with the machine's error.
+HANDLE OpenDriverFile(std::u16string_view path);

@@ -1,24 +1,10 @@
-// Kernel-streaming access to a driver: open a device interface path, send
-// property (and later event) requests with DeviceIoControl, close.
+// Kernel-streaming access to a driver: open a device interface path with
+// CreateFileW (platform/files/fileapi.h), send property and event requests
+// with DeviceIoControl, close.
 #pragma once
 
+#include "platform/files/fileapi.h"
 #include "platform/types/wintypes.h"
-
-constexpr DWORD GENERIC_READ = 0x80000000u;
-constexpr DWORD GENERIC_WRITE = 0x40000000u;
-constexpr DWORD FILE_SHARE_READ = 0x00000001;
-constexpr DWORD FILE_SHARE_WRITE = 0x00000002;
-constexpr DWORD OPEN_EXISTING = 3;
-constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
-constexpr DWORD FILE_FLAG_OVERLAPPED = 0x40000000;
-
-struct OVERLAPPED {
-    ULONG_PTR Internal;
-    ULONG_PTR InternalHigh;
-    DWORD Offset;
-    DWORD OffsetHigh;
-    HANDLE hEvent;
-};
 
 constexpr DWORD CTL_CODE(DWORD device, DWORD function, DWORD method, DWORD access) {
     return (device << 16) | (access << 14) | (function << 2) | method;
@@ -52,10 +38,9 @@ struct KSP_NODE {
 };
 static_assert(sizeof(KSP_NODE) == 32);
 
-// Opens the driver behind a device interface path. A path whose device is
-// gone (or never existed) fails with ERROR_FILE_NOT_FOUND.
-HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, void* lpSecurityAttributes,
-                   DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
+// CreateFileW with OPEN_EXISTING opens the driver behind a device interface
+// path; a path whose device is gone (or never existed) fails with
+// ERROR_FILE_NOT_FOUND.
 // Sends a request to the driver. A property set the driver does not know
 // fails with ERROR_SET_NOT_FOUND; a too-small output buffer with
 // ERROR_MORE_DATA (or ERROR_INSUFFICIENT_BUFFER for a zero-size probe) and

@@ -4,18 +4,15 @@
 #include "platform/machine/machine_backend.h"
 #include "platform/types/wstr.h"
 
-HANDLE CreateFileW(LPCWSTR lpFileName, DWORD, DWORD, void*, DWORD dwCreationDisposition, DWORD, HANDLE) {
-    if (!lpFileName || dwCreationDisposition != OPEN_EXISTING) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_HANDLE_VALUE;
-    }
+HANDLE OpenDriverFile(std::u16string_view path) {
     std::shared_ptr<platform::machine::DeviceChannel> channel;
     DWORD devinst = 0;
-    if (DWORD error = platform::machine::CurrentMachine().OpenDevice(lpFileName, &channel, &devinst)) {
+    if (DWORD error = platform::machine::CurrentMachine().OpenDevice(path, &channel, &devinst)) {
         SetLastError(error);
         return INVALID_HANDLE_VALUE;
     }
-    HANDLE handle = RegisterKernelObject(std::make_shared<DriverFile>(std::move(channel), devinst, lpFileName));
+    HANDLE handle =
+        RegisterKernelObject(std::make_shared<DriverFile>(std::move(channel), devinst, std::u16string(path)));
     SetLastError(ERROR_SUCCESS);
     return handle;
 }

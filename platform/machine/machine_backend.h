@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/machine/audio_machine.h"
 #include "platform/machine/device_channel.h"
 #include "platform/machine/device_tree.h"
 #include "platform/machine/machine_events.h"
@@ -30,6 +31,9 @@ public:
     // (ERROR_FILE_NOT_FOUND when no present interface has that path).
     virtual DWORD OpenDevice(std::u16string_view path, std::shared_ptr<DeviceChannel>* channel,
                              DWORD* devinst) = 0;
+
+    // The machine's sound: null for a machine without audio devices.
+    virtual AudioMachine* Audio() { return nullptr; }
 };
 
 // The machine the platform runs on: the one put in place by UseMachine, else

@@ -1,6 +1,7 @@
 // The simulated machine's command language, for people (the "Simulated
 // devices" window, the headless mode) and scripts: one command per line.
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <vector>
@@ -34,9 +35,14 @@ std::string Holder(const SimDevice& device, const DeviceState& state) {
 std::string DeviceLine(const SimDevice& device) {
     DeviceState state = device.state->Snapshot();
     char line[160];
-    std::snprintf(line, sizeof line, "%-16s %-20s %04X:%04X  %s%s\n", device.name.c_str(), device.model.c_str(),
+    std::snprintf(line, sizeof line, "%-16s %-20s %04X:%04X  %s%s", device.name.c_str(), device.model.c_str(),
                   device.vid, device.pid, state.plugged ? "plugged" : "unplugged", Holder(device, state).c_str());
-    return line;
+    std::string text = line;
+    if (state.mic_muted) text += "  mic muted";
+    if (state.mic_stalled) text += "  mic stalled";
+    if (state.audio_start_fails) text += "  audio start fails";
+    if (state.loop_broken) text += "  loop broken";
+    return text + "\n";
 }
 
 // "camera: pan -3 tilt 0 zoom 100 frames 412 streaming"
@@ -151,6 +157,60 @@ const std::vector<Command>& Commands() {
              return HoldCamera(words[1], words[2] == "none" ? "" : words[2], output);
          }},
         {"camera", "NAME", "shows the camera's pan, tilt, zoom and pictures delivered", 1, ShowCamera},
+        {"mic", "NAME ok|muted|stalled",
+         "the microphone works, delivers packets flagged silent, or delivers none", 2,
+         [](const Words& words, std::string* output) {
+             const std::string& mode = words[2];
+             if (mode != "ok" && mode != "muted" && mode != "stalled") {
+                 *output = "\"mic\" needs ok, muted or stalled";
+                 return false;
+             }
+             if (!WithState(words[1], output, [&mode](DeviceState& state) {
+                     state.mic_muted = mode == "muted";
+                     state.mic_stalled = mode == "stalled";
+                 }))
+                 return false;
+             *output = words[1] + ": microphone " + mode;
+             return true;
+         }},
+        {"audio-start", "NAME ok|fails", "the device starts its audio streams, or refuses to", 2,
+         [](const Words& words, std::string* output) {
+             if (words[2] != "ok" && words[2] != "fails") {
+                 *output = "\"audio-start\" needs ok or fails";
+                 return false;
+             }
+             const bool fails = words[2] == "fails";
+             if (!WithState(words[1], output, [fails](DeviceState& state) { state.audio_start_fails = fails; }))
+                 return false;
+             *output = words[1] + (fails ? ": audio streams will not start" : ": audio streams start");
+             return true;
+         }},
+        {"loop", "NAME yes|no", "the speakerphone's loudspeaker reaches its microphone, or not", 2,
+         [](const Words& words, std::string* output) {
+             if (words[2] != "yes" && words[2] != "no") {
+                 *output = "\"loop\" needs yes or no";
+                 return false;
+             }
+             const bool broken = words[2] == "no";
+             if (!WithState(words[1], output, [broken](DeviceState& state) { state.loop_broken = broken; }))
+                 return false;
+             *output = words[1] + (broken ? ": the loudspeaker is not heard" : ": the loudspeaker is heard");
+             return true;
+         }},
+        {"audio-speed", "N", "runs the audio clock N times faster than real time (1: real time)", 1,
+         [](const Words& words, std::string* output) {
+             char* end = nullptr;
+             const double speed = std::strtod(words[1].c_str(), &end);
+             if (!end || *end != 0 || !(speed > 0)) {
+                 *output = "\"audio-speed\" needs a positive number";
+                 return false;
+             }
+             machine().audio().SetSpeed(speed);
+             char text[64];
+             std::snprintf(text, sizeof text, "audio clock: %g times real time", machine().audio().Speed());
+             *output = text;
+             return true;
+         }},
         {"scenario", "NAME", "replaces the world with a scenario (a name or a file path)", 1,
          [](const Words& words, std::string* output) {
              if (!LoadScenario(words[1], output)) return false;
@@ -193,7 +253,7 @@ std::string CommandHelp() {
     for (const Command& command : Commands()) {
         std::string usage = std::string(command.name) + (*command.arguments ? " " : "") + command.arguments;
         char line[200];
-        std::snprintf(line, sizeof line, "%-18s %s\n", usage.c_str(), command.help);
+        std::snprintf(line, sizeof line, "%-25s %s\n", usage.c_str(), command.help);
         text += line;
     }
     return text + "NAME is a device's name in the scenario (see \"devices\"), e.g. camera, camera2, speakerphone.\n";

@@ -39,6 +39,11 @@ struct DeviceState {
     // Fault switches.
     bool fail_next_request = false;  // the next driver request fails with ERROR_GEN_FAILURE
     unsigned requests_before_failure = 0;  // with fail_next_request: that many succeed first
+    // Audio (the speakerphone, on-board audio).
+    bool mic_muted = false;          // the microphone's packets come flagged as silence
+    bool mic_stalled = false;        // the microphone delivers no packets at all
+    bool audio_start_fails = false;  // the device refuses to start a stream
+    bool loop_broken = false;        // the loudspeaker's sound never reaches the microphone
 };
 
 // A device's state behind its own lock, shared by the machine and the

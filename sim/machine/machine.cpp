@@ -68,6 +68,7 @@ void Machine::EnsureLoaded() {
 }
 
 void Machine::ReplaceWorld(std::shared_ptr<const World> world) {
+    audio_.WorldReplaced();
     for (auto& [devinst, driver] : drivers_) driver->Disconnect();
     drivers_.clear();
     world_ = std::move(world);
@@ -136,6 +137,7 @@ void Machine::SetPlugged(const SimDevice& device, bool plugged) {
     for (DevInst devinst : device.nodes) (*present)[devinst - 1] = plugged;
     present_ = std::move(present);
     if (plugged) return;
+    audio_.DeviceGone(device.state.get());
     for (DevInst devinst : device.nodes) {
         auto driver = drivers_.find(devinst);
         if (driver == drivers_.end()) continue;

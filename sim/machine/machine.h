@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/machine/machine_backend.h"
+#include "sim/audio/audio_engine.h"
 #include "sim/machine/scenario.h"
 #include "sim/machine/world.h"
 
@@ -59,6 +60,10 @@ public:
     platform::machine::MachineView View() override;
     DWORD OpenDevice(std::u16string_view path, std::shared_ptr<platform::machine::DeviceChannel>* channel,
                      DWORD* devinst) override;
+    platform::machine::AudioMachine* Audio() override { return &audio_; }
+
+    // The machine's sound: its clock and the wiring of its devices.
+    AudioEngine& audio() { return audio_; }
 
     // Live events. They fail (false, with the reason in *error) for an
     // unknown name, a device already in the asked state, or one another event
@@ -104,6 +109,7 @@ private:
     bool asleep_ = false;
     bool power_busy_ = false;
     std::map<std::string, bool> plugged_at_sleep_;
+    AudioEngine audio_{*this};  // last: its thread stops before the rest goes
 };
 
 // The process's machine.

@@ -34,6 +34,11 @@ struct ScenarioDevice {
     std::string in_use_by;  // the application holding the camera; empty when free
     bool zoom = true;       // camera: the lens zooms
     std::vector<std::string> effects;
+    // Audio: the microphone ("ok", "muted", "stalled"), a device that will
+    // not start streaming, a loudspeaker that never reaches the microphone.
+    std::string mic = "ok";
+    bool audio_start_fails = false;
+    bool loop_broken = false;
     std::optional<std::string> friendly_name;
     std::optional<std::string> manufacturer;  // of every function node
     std::vector<DriverValueSetting> driver_values;  // in line order; later ones win

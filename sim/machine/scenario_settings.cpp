@@ -112,6 +112,29 @@ const std::map<std::string, Handler>& DeviceHandlers() {
              device->manufacturer = *value;
              return {};
          }},
+        {"mic",
+         [](const DeviceModel& model, const Value& value, ScenarioDevice* device) -> std::string {
+             if (!HasFunction(model, "audio")) return "\"mic\" does not apply to " + model.model;
+             if (*value != "ok" && *value != "muted" && *value != "stalled")
+                 return BadValue(*value, "mic", "ok, muted or stalled");
+             device->mic = *value;
+             return {};
+         }},
+        {"audio-start",
+         [](const DeviceModel& model, const Value& value, ScenarioDevice* device) -> std::string {
+             if (!HasFunction(model, "audio")) return "\"audio-start\" does not apply to " + model.model;
+             if (*value != "ok" && *value != "fails") return BadValue(*value, "audio-start", "ok or fails");
+             device->audio_start_fails = *value == "fails";
+             return {};
+         }},
+        {"loop",
+         [](const DeviceModel& model, const Value& value, ScenarioDevice* device) -> std::string {
+             if (!model.has_speaker) return "\"loop\" does not apply to " + model.model;
+             auto connected = ParseYesNo(*value);
+             if (!connected) return BadValue(*value, "loop", "yes or no");
+             device->loop_broken = !*connected;
+             return {};
+         }},
         {"effects",
          [](const DeviceModel& model, const Value& value, ScenarioDevice* device) -> std::string {
              if (!HasFunction(model, "video")) return "\"effects\" does not apply to " + model.model;

@@ -112,6 +112,10 @@ private:
         state.effects = line.effects;
         // The maker's driver knows its own device's identity.
         if (model.maker) state.driver_usb_ids = UsbIds{device.vid, device.pid, device.rev};
+        state.mic_muted = line.mic == "muted";
+        state.mic_stalled = line.mic == "stalled";
+        state.audio_start_fails = line.audio_start_fails;
+        state.loop_broken = line.loop_broken;
         device.state = std::make_shared<DeviceStateCell>(std::move(state));
         world_.devices_.push_back(std::move(device));
         const SimDevice& added = world_.devices_.back();

@@ -35,6 +35,14 @@ TEST(CommandLanguage, CommandsAndTheirAnswers) {
         {"in-use-by camera a/b", false, "\"in-use-by\" needs a program name (letters, digits, '-' or '_') or none"},
         {"in-use-by speakerphone x", false, "no camera named \"speakerphone\""},
         {"camera speakerphone", false, "no camera named \"speakerphone\""},
+        {"mic speakerphone stalled", true, "speakerphone: microphone stalled"},
+        {"mic speakerphone loud", false, "\"mic\" needs ok, muted or stalled"},
+        {"audio-start speakerphone fails", true, "speakerphone: audio streams will not start"},
+        {"loop speakerphone no", true, "speakerphone: the loudspeaker is not heard"},
+        {"audio-speed 4", true, "audio clock: 4 times real time"},
+        {"audio-speed 1", true, "audio clock: 1 times real time"},
+        {"audio-speed fast", false, "\"audio-speed\" needs a positive number"},
+        {"audio-speed -2", false, "\"audio-speed\" needs a positive number"},
         {"fly away", false, "unknown command \"fly\" (try \"help\")"},
         {"", false, "empty command (try \"help\")"},
     };
@@ -56,6 +64,12 @@ TEST(CommandLanguage, DevicesListsNamesModelsIdsAndState) {
               "speakerphone     mx7700-speakerphone  2F7A:0B22  unplugged\n"
               "webcam           webcam               1E4E:0110  plugged  in-use-by=meeting-app\n"
               "spare            mx7700-camera        2F7A:0B21  plugged  free\n"
+              "# the machine is awake\n");
+    simtest::UseWorld("device mx7700-speakerphone mic=muted audio-start=fails loop=no\ndevice onboard-audio mic=stalled");
+    ASSERT_TRUE(sim::RunCommand("devices", &output));
+    EXPECT_EQ(output,
+              "speakerphone     mx7700-speakerphone  2F7A:0B22  plugged  mic muted  audio start fails  loop broken\n"
+              "onboard-audio    onboard-audio        14F1:5043  plugged  mic stalled\n"
               "# the machine is awake\n");
 }
 

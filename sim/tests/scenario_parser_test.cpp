@@ -44,6 +44,20 @@ TEST(ScenarioParser, GoodLines) {
     }
 }
 
+TEST(ScenarioParser, AudioSettingsLandInTheDevice) {
+    Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(ParseScenario("device mx7700-speakerphone mic=stalled audio-start=fails loop=no\n"
+                              "device onboard-audio mic=muted",
+                              "t", &scenario, &error))
+        << error;
+    EXPECT_EQ(scenario.devices.at(0).mic, "stalled");
+    EXPECT_TRUE(scenario.devices.at(0).audio_start_fails);
+    EXPECT_TRUE(scenario.devices.at(0).loop_broken);
+    EXPECT_EQ(scenario.devices.at(1).mic, "muted");
+    EXPECT_FALSE(scenario.devices.at(1).loop_broken);
+}
+
 TEST(ScenarioParser, SettingsLandInTheDevice) {
     Scenario scenario;
     std::string error;
@@ -82,6 +96,11 @@ TEST(ScenarioParser, MalformedLinesNameFileLineAndProblem) {
          "w.scenario:1: bad value \"256\" for \"excl\" (expected numbers 0 to 255 separated by commas)"},
         {"device mx7700-camera in-use=maybe", "w.scenario:1: bad value \"maybe\" for \"in-use\" (expected yes or no)"},
         {"device webcam speaker=no", "w.scenario:1: \"speaker\" does not apply to webcam"},
+        {"device webcam mic=muted", "w.scenario:1: \"mic\" does not apply to webcam"},
+        {"device onboard-audio mic=deaf", "w.scenario:1: bad value \"deaf\" for \"mic\" (expected ok, muted or stalled)"},
+        {"device mx7700-speakerphone audio-start=no",
+         "w.scenario:1: bad value \"no\" for \"audio-start\" (expected ok or fails)"},
+        {"device onboard-audio loop=no", "w.scenario:1: \"loop\" does not apply to onboard-audio"},
         {"device keyboard in-use=yes", "w.scenario:1: \"in-use\" does not apply to keyboard"},
         {"device keyboard in-use-by=app", "w.scenario:1: \"in-use-by\" does not apply to keyboard"},
         {"device webcam in-use-by=a/b",

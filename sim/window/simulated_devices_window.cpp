@@ -42,6 +42,23 @@ private:
 // The one open window, if any.
 SimulatedDevicesWindow* g_open = nullptr;
 
+// Audio devices (by their model in the listing) get a microphone switch that
+// steps ok -> muted -> stalled -> ok: the recording's failure paths.
+bool HasMicrophone(const SimDeviceRow& row) {
+    return row.details.find("speakerphone") != std::string::npos ||
+           row.details.find("onboard-audio") != std::string::npos;
+}
+
+std::string MicrophoneState(const SimDeviceRow& row) {
+    if (row.details.find("mic muted") != std::string::npos) return "muted";
+    if (row.details.find("mic stalled") != std::string::npos) return "stalled";
+    return "ok";
+}
+
+std::string NextMicrophoneState(const std::string& state) {
+    return state == "ok" ? "muted" : state == "muted" ? "stalled" : "ok";
+}
+
 // Its own title bar, like the dialogs', so it reads the same with or without
 // a window manager.
 void AddTitleBar(GtkWindow* window, const char* title) {
@@ -134,6 +151,12 @@ void SimulatedDevicesWindow::ShowListing(const SimDeviceListing& listing) {
                             CommandButton(held ? "Release" : "Hold",
                                           "in-use-by " + row.name + (held ? " none" : " another-application")),
                             4, top, 1, 1);
+        } else if (HasMicrophone(row)) {
+            const std::string state = MicrophoneState(row);
+            const std::string label = "Microphone: " + state;
+            gtk_grid_attach(GTK_GRID(m_grid),
+                            CommandButton(label.c_str(), "mic " + row.name + " " + NextMicrophoneState(state)), 4, top,
+                            1, 1);
         }
         ++top;
     }

@@ -159,6 +159,14 @@ TEST_F(SimulatedMachineWindowTest, UnplugsAndPlugsADeviceOfTheSimulatedMachine) 
     gtk_button_clicked(GTK_BUTTON(FindWidgetByName(window, "unplug camera")));
     EXPECT_TRUE(offered("plug camera"));
     EXPECT_FALSE(offered("unplug camera"));
+    // The audio devices' microphones step through their fault switches.
+    EXPECT_EQ(FindWidgetByName(window, "mic camera muted"), nullptr);
+    EXPECT_TRUE(offered("mic onboard-audio muted"));
+    for (const char* next : {"mic speakerphone muted", "mic speakerphone stalled", "mic speakerphone ok"}) {
+        ASSERT_TRUE(offered(next)) << next;
+        gtk_button_clicked(GTK_BUTTON(FindWidgetByName(window, next)));
+    }
+    EXPECT_TRUE(offered("mic speakerphone muted"));
     gtk_widget_destroy(window);
 }
 

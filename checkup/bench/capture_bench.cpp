@@ -1,0 +1,161 @@
+// The recording path measured: fifteen seconds from the simulated
+// speakerphone's microphone, whose every sample tells its frame number, into
+// a WAVE file, as the speakerphone test records them. Prints the frames lost
+// or repeated on the way (the goal is none) and the CPU time per second of
+// audio, in real time and with the clock faster than real time (the same
+// packets, compressed).
+//
+//     checkup_capture_bench [speed ...]      default: 1 20 100
+#include <dirent.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "checkup/audio_endpoint_lookup.h"
+#include "checkup/wasapi_capture.h"
+#include "platform/com/com_runtime.h"
+#include "sim/audio/audio_source.h"
+#include "sim/machine/machine.h"
+#include "sim/machine/scenario_parser.h"
+#include "testing/message_pump.h"
+#include "testing/scratch_folder.h"
+
+namespace {
+
+constexpr size_t kHeaderBytes = 46 + 22;
+
+double ProcessCpuSeconds() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU time of the simulated machine's audio thread (the device, not the
+// recording path), from /proc.
+double DeviceThreadCpuSeconds() {
+    DIR* tasks = opendir("/proc/self/task");
+    double seconds = 0;
+    while (dirent* task = tasks ? readdir(tasks) : nullptr) {
+        const std::string dir = std::string("/proc/self/task/") + task->d_name;
+        std::string name;
+        std::getline(std::ifstream(dir + "/comm"), name);
+        if (name != "sim-audio") continue;
+        unsigned long long on_cpu_ns = 0;
+        std::ifstream(dir + "/schedstat") >> on_cpu_ns;
+        seconds = double(on_cpu_ns) / 1e9;
+    }
+    if (tasks) closedir(tasks);
+    return seconds;
+}
+
+struct Figures {
+    bool ok = false;
+    double real_seconds = 0, audio_seconds = 0;
+    double process_cpu = 0, device_cpu = 0;
+    unsigned long long lost = 0, repeated = 0;
+    double first_gap_seconds = -1;  // where the first lost or repeated frame is
+};
+
+// Lost: frames skipped between neighbours; repeated: frames that did not move on.
+void CountGaps(const std::vector<char>& file, Figures* figures) {
+    const auto* samples = reinterpret_cast<const float*>(file.data() + kHeaderBytes);
+    const size_t frames = (file.size() - kHeaderBytes) / 8;
+    figures->audio_seconds = double(frames) / 48000;
+    for (size_t f = 1; f < frames; ++f) {
+        const long long step = (long long)(sim::FrameCounterValue(samples[2 * f])) -
+                               (long long)(sim::FrameCounterValue(samples[2 * (f - 1)]));
+        const long long wrapped = step < -(1ll << 22) ? step + (1ll << 23) : step;
+        if (wrapped == 1) continue;
+        if (figures->first_gap_seconds < 0) figures->first_gap_seconds = double(f) / 48000;
+        if (wrapped <= 0) ++figures->repeated;
+        else figures->lost += (unsigned long long)(wrapped - 1);
+    }
+}
+
+// The recording's outcome, once its message has arrived.
+std::optional<WPARAM> g_outcome;
+
+LRESULT OutcomeWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CAPTURE_COMPLETE) g_outcome = wParam;
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// A message-only window for the recording's completion message.
+HWND MakeWindow() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &OutcomeWindowProc;
+    wc.lpszClassName = u"CaptureBench";
+    RegisterClassW(&wc);
+    return CreateWindowExW(0, u"CaptureBench", u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+}
+
+Figures Measure(double speed, const std::string& folder) {
+    Figures figures;
+    sim::machine().audio().SetSpeed(speed);
+    IMMDevice* endpoint = nullptr;
+    if (!FindCaptureEndpoint(0x0B22, &endpoint)) return figures;
+    auto* capture = new CWASAPICapture(endpoint);
+    endpoint->Release();
+    const std::u16string path = to_wide(folder + "/bench.wav");
+    const HWND window = MakeWindow();
+    const double cpu_before = ProcessCpuSeconds(), device_before = DeviceThreadCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    g_outcome.reset();
+    if (capture->Initialize() && capture->Start(path, window))
+        devhub_test::PumpMessagesUntil([] { return g_outcome.has_value(); }, 120000);
+    figures.real_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.process_cpu = ProcessCpuSeconds() - cpu_before;
+    figures.device_cpu = DeviceThreadCpuSeconds() - device_before;
+    capture->Stop();
+    capture->Release();
+    DestroyWindow(window);
+    std::ifstream in(to_utf8(path), std::ios::binary);
+    const std::vector<char> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    figures.ok = g_outcome == kCaptureDone && file.size() > kHeaderBytes;
+    if (figures.ok) CountGaps(file, &figures);
+    return figures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<double> speeds;
+    for (int i = 1; i < argc; ++i) speeds.push_back(std::atof(argv[i]));
+    if (speeds.empty()) speeds = {1, 20, 100};
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    sim::Scenario scenario;
+    std::string error;
+    if (!sim::ParseScenario("device mx7700-speakerphone\n", "bench", &scenario, &error)) return 1;
+    sim::machine().LoadScenario(scenario);
+    sim::machine().audio().SetCaptureSource(sim::machine().State("speakerphone"), sim::MakeFrameCounter());
+    ScratchFolder folder;
+    std::printf("recording path: 15 s of 48 kHz stereo float from the simulated speakerphone (10 ms packets)\n");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::printf("%8s %9s %9s %9s %18s %18s %18s\n", "speed", "real s", "lost", "repeated", "process CPU ms/s",
+                "device CPU ms/s", "capture CPU ms/s");
+    bool all_ok = true;
+    for (double speed : speeds) {
+        const Figures f = Measure(speed, folder.path());
+        if (!f.ok) {
+            std::printf("%7gx  the recording failed\n", speed);
+            all_ok = false;
+            continue;
+        }
+        const double per_audio_second = 1000.0 / f.audio_seconds;
+        std::printf("%7gx %9.2f %9llu %9llu %18.2f %18.2f %18.2f", speed, f.real_seconds, f.lost, f.repeated,
+                    f.process_cpu * per_audio_second, f.device_cpu * per_audio_second,
+                    (f.process_cpu - f.device_cpu) * per_audio_second);
+        if (f.first_gap_seconds >= 0) std::printf("   first gap at %.3f s", f.first_gap_seconds);
+        std::printf("\n");
+    }
+    std::printf("(capture CPU: the process without the simulated device's thread: the product's capture thread,\n"
+                " the platform's audio client and the file write.)\n");
+    CoUninitialize();
+    return all_ok ? 0 : 1;
+}

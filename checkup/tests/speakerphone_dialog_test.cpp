@@ -1,0 +1,262 @@
+// The speakerphone test dialog on the simulated speakerphone: the whole
+// test, its timers and status texts, each way it fails, and each way it
+// ends early. Its timers run ten times faster, the sound twelve times.
+#include "checkup/speakerphone_test_dlg.h"
+
+#include <gmock/gmock.h>
+
+#include <dirent.h>
+
+#include "checkup/beep_sound.h"
+#include "checkup/checkup_resources.h"
+#include "checkup/recording_check.h"
+#include "checkup/speakerphone_texts.h"
+#include "checkup/tests/speakerphone_world.h"
+#include "platform/dialogs/testing/recording_front_end.h"
+#include "sim/audio/audio_source.h"
+#include "sim/machine/machine.h"
+#include "testing/message_pump.h"
+
+using ::testing::ElementsAre;
+using ::testing::Pair;
+
+namespace {
+
+constexpr ULONG kPid = 0x0B22;
+
+// The dialog with its timers ten times faster; it notes what was asked.
+class FastDialog : public CSpeakerPhoneTestDlg {
+public:
+    std::vector<std::pair<UINT_PTR, UINT>> timers;
+
+protected:
+    UINT_PTR StartDialogTimer(UINT_PTR nIDEvent, UINT nElapse) override {
+        timers.emplace_back(nIDEvent, nElapse);
+        return CSpeakerPhoneTestDlg::StartDialogTimer(nIDEvent, nElapse / 10);
+    }
+};
+
+struct StatusSeen {
+    std::string text;
+    bool visible;
+    bool operator==(const StatusSeen&) const = default;
+};
+void PrintTo(const StatusSeen& s, std::ostream* out) { *out << '"' << s.text << '"' << (s.visible ? "" : " hidden"); }
+
+// Notes every change of the status line and runs the test's reaction to it
+// inside the dialog's loop.
+class StatusFront : public RecordingFrontEnd {
+public:
+    std::vector<StatusSeen> statuses;
+    std::function<void(CDialog&, const std::string&)> on_status;
+
+    void ControlChanged(CDialog& dialog, int id) override {
+        RecordingFrontEnd::ControlChanged(dialog, id);
+        if (dialog.Template().id != IDD_SPEAKERPHONE_TEST || id != IDC_SPEAKERPHONE_STATUS) return;
+        CWnd* status = dialog.GetDlgItem(id);
+        if (!status) return;
+        const StatusSeen seen{to_utf8(status->GetWindowText()), status->IsWindowVisible() != FALSE};
+        if (!statuses.empty() && statuses.back() == seen) return;
+        statuses.push_back(seen);
+        if (on_status) Post([this, &dialog, text = seen.text] { on_status(dialog, text); });
+    }
+};
+
+class SpeakerphoneDialogTest : public SpeakerphoneWorldTest {
+protected:
+    void SetUp() override {
+        SpeakerphoneWorldTest::SetUp();
+        dialog.Prepare(kPid);
+    }
+
+    INT_PTR Run(std::function<void(CDialog&, const std::string&)> on_status = {}) {
+        front.on_status = std::move(on_status);
+        return front.RunModal(dialog, [](CDialog& d) { EXPECT_TRUE(d.ClickControl(IDC_SPEAKERPHONE_START)); });
+    }
+
+    // The ".wav" files of the test's folder that hold something, but the beep.
+    std::vector<std::string> Recordings() {
+        std::vector<std::string> found;
+        DIR* dir = opendir(folder.path().c_str());
+        while (dirent* entry = dir ? readdir(dir) : nullptr) {
+            const std::string name = entry->d_name;
+            const std::u16string path = PathOf(name);
+            if (name.ends_with(".wav") && path != dialog.BeepPath() && !FileBytes(path).empty()) found.push_back(name);
+        }
+        if (dir) closedir(dir);
+        return found;
+    }
+
+    StatusFront front;
+    FastDialog dialog;
+};
+
+TEST_F(SpeakerphoneDialogTest, TemplateIsTheResourcesTable) {
+    const DialogTemplate& t = CSpeakerPhoneTestDlg::Template130();
+    EXPECT_EQ(t.id, 130);
+    EXPECT_EQ(std::u16string(t.caption), u"Speakerphone Test");
+    EXPECT_EQ(t.cx, 316);
+    EXPECT_EQ(t.cy, 183);
+    std::vector<std::tuple<int, ControlKind, std::u16string, int, int, int, int>> controls;
+    for (const ControlTemplate& c : t.controls) controls.emplace_back(c.id, c.kind, c.text, c.x, c.y, c.cx, c.cy);
+    EXPECT_THAT(controls,
+                ElementsAre(std::make_tuple(1, ControlKind::DefPushButton, u"Exit", 259, 162, 50, 14),
+                            std::make_tuple(1007, ControlKind::Static,
+                                            u"Press the\"Start\" Button and start speaking to the microphone for 15 "
+                                            u"seconds after you hear a beep. The message will be played back to you "
+                                            u"after your are done recording.",
+                                            39, 23, 206, 47),
+                            std::make_tuple(1008, ControlKind::PushButton, u"Start", 118, 74, 50, 14),
+                            std::make_tuple(1009, ControlKind::Static, u"", 49, 100, 153, 8),
+                            // The progress line, below everything of the original layout.
+                            std::make_tuple(1010, ControlKind::Static, u"", 49, 112, 210, 8)));
+}
+
+TEST_F(SpeakerphoneDialogTest, BeepsRecordsPlaysBackAndSaysTheTestIsComplete) {
+    auto loudspeaker = std::make_shared<sim::RecordingSink>();
+    sim::machine().audio().AddRenderSink(sim::machine().State("speakerphone"), loudspeaker);
+    const BYTE* beep = nullptr;
+    DWORD beep_size = 0;
+    ASSERT_TRUE(FindProgramResource(u"WAVE", 132, &beep, &beep_size));
+    EXPECT_EQ(FileBytes(dialog.BeepPath()), std::vector<BYTE>(beep, beep + beep_size));
+
+    bool start_disabled = false;
+    EXPECT_EQ(Run([&](CDialog& d, const std::string& text) {
+                  if (text == to_utf8(kStatusRecording))
+                      start_disabled = !d.GetDlgItem(IDC_SPEAKERPHONE_START)->IsWindowEnabled();
+              }),
+              1);
+    EXPECT_TRUE(start_disabled);
+    EXPECT_THAT(dialog.timers, ElementsAre(Pair(1000u, 3000u), Pair(1001u, 500u)));
+    EXPECT_THAT(front.MessageBoxTexts(), ElementsAre("The Speakerphone Test is complete."));
+    // The status line: shown, then hidden and shown in turn (the first tick
+    // hides it), then the playback, left shown.
+    const auto playback = std::find_if(front.statuses.begin(), front.statuses.end(),
+                                       [](const StatusSeen& s) { return s.text == "Playback is in progress."; });
+    const size_t blinks = size_t(playback - front.statuses.begin());
+    ASSERT_GE(blinks, 3u);
+    for (size_t i = 0; i < blinks; ++i)
+        EXPECT_EQ(front.statuses[i], (StatusSeen{"Recording is in progress", i % 2 == 0})) << i;
+    EXPECT_EQ(front.statuses.back(), (StatusSeen{"Playback is in progress.", true}));
+    const RecordingCheck check = CheckRecordingFile(dialog.RecordPath());
+    EXPECT_TRUE(check.Passed()) << check.strProblem;
+    EXPECT_LT(check.fBeepAtSeconds, 0.5);
+    // The loudspeaker played the beep and then the whole recording (the
+    // device may still be playing its last frames when the end is told).
+    const size_t whole = size_t(15.125 * 48000);
+    devhub_test::PumpMessagesUntil([&] { return loudspeaker->FirstChannel().size() >= whole; }, 5000);
+    EXPECT_GE(loudspeaker->FirstChannel().size(), whole);
+}
+
+struct EarlyEnd {
+    const char* name;
+    const char16_t* phase;  // the status text at which the speakerphone goes; null: while waiting
+    bool recording_kept;
+};
+void PrintTo(const EarlyEnd& c, std::ostream* out) { *out << c.name; }
+
+class RemovalTest : public SpeakerphoneDialogTest, public ::testing::WithParamInterface<EarlyEnd> {};
+
+TEST_P(RemovalTest, TheSpeakerphonesRemovalEndsTheTestAtOnce) {
+    const EarlyEnd& c = GetParam();
+    front.WhenShown(IDD_SPEAKERPHONE_TEST, [&](CDialog& d) {
+        EXPECT_TRUE(d.ClickControl(IDC_SPEAKERPHONE_START));
+        if (!c.phase) front.Post([&] { dialog.CloseForRemoval(); });
+    });
+    front.on_status = [&](CDialog&, const std::string& text) {
+        if (c.phase && text == to_utf8(c.phase)) dialog.CloseForRemoval();
+    };
+    EXPECT_EQ(dialog.DoModal(), 1);
+    EXPECT_TRUE(front.MessageBoxTexts().empty());
+    // Nothing of the ended test arrives later.
+    const size_t seen = front.statuses.size();
+    PostedMessages().Collect(300);
+    EXPECT_EQ(front.statuses.size(), seen);
+    EXPECT_EQ(Recordings().size(), c.recording_kept ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, RemovalTest,
+                         ::testing::Values(EarlyEnd{"Waiting", nullptr, false},
+                                           EarlyEnd{"Recording", kStatusRecording, false},
+                                           EarlyEnd{"PlayingBack", kStatusPlayback, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct FailureCase {
+    const char* name;
+    const char* world;    // null: the usual one
+    const char* before;   // a simulated-machine command before "Start"
+    const char* during;   // one when recording has begun
+    bool no_temp_folder;
+    const char16_t* status;
+};
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
+class FailureTest : public SpeakerphoneDialogTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailureTest, TheFailureStaysOnTheStatusLineUntilExit) {
+    const FailureCase& c = GetParam();
+    if (c.world) UseWorld(c.world);
+    if (c.before) Sim(c.before);
+    if (c.no_temp_folder) setenv("TMPDIR", folder.File("gone").c_str(), 1);
+    bool start_disabled = false;
+    EXPECT_EQ(Run([&](CDialog& d, const std::string& text) {
+                  if (c.during && text == to_utf8(kStatusRecording)) Sim(c.during);
+                  if (text != to_utf8(c.status)) return;
+                  start_disabled = !d.GetDlgItem(IDC_SPEAKERPHONE_START)->IsWindowEnabled();
+                  EXPECT_TRUE(d.ClickControl(IDOK));
+              }),
+              1);
+    EXPECT_TRUE(start_disabled);
+    ASSERT_FALSE(front.statuses.empty());
+    EXPECT_EQ(front.statuses.back(), (StatusSeen{to_utf8(c.status), true}));
+    EXPECT_TRUE(front.MessageBoxTexts().empty());
+    EXPECT_TRUE(Recordings().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailureTest,
+    ::testing::Values(FailureCase{"MicrophoneDeliversNothing", nullptr, "mic speakerphone stalled", nullptr, false,
+                                  kStatusRecordFailed},
+                      FailureCase{"StreamWillNotStart", nullptr, "audio-start speakerphone fails", nullptr, false,
+                                  kStatusRecordFailed},
+                      FailureCase{"SpeakerphoneVanishes", nullptr, nullptr, "vanish speakerphone", false,
+                                  kStatusConnectionLost},
+                      FailureCase{"NoMicrophoneOfTheProduct", "device onboard-audio\n", nullptr, nullptr, false,
+                                  kStatusRecordFailed},
+                      FailureCase{"NoTemporaryFolder", nullptr, nullptr, nullptr, true, kStatusRecordFailed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SpeakerphoneDialogTest, WithoutItsLoudspeakerThereIsNoBeepAndNoEnd) {
+    UseWorld("device mx7700-speakerphone speaker=no\ndevice onboard-audio\n");
+    EXPECT_EQ(Run([&](CDialog& d, const std::string& text) {
+                  if (text == to_utf8(kStatusPlayback)) front.Actions().PostAfter(200, [&d] { d.ClickControl(IDOK); });
+              }),
+              1);
+    EXPECT_TRUE(front.MessageBoxTexts().empty());
+    EXPECT_EQ(CheckRecordingFile(dialog.RecordPath()).strProblem, "the beep was not heard in the recording");
+}
+
+TEST_F(SpeakerphoneDialogTest, TheCloseBoxEndsTheTestLikeExitAndTheNextShowingStartsAfresh) {
+    EXPECT_EQ(Run([&](CDialog& d, const std::string& text) {
+                  // Closed in the blink's hidden phase, when it is the hardest.
+                  if (text == to_utf8(kStatusRecording) && front.statuses.size() == 2) d.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+              }),
+              IDCANCEL);
+    EXPECT_TRUE(Recordings().empty());
+    front.statuses.clear();
+    front.on_status = nullptr;
+    bool fresh = false;
+    const INT_PTR again = front.RunModal(dialog, [&](CDialog& d) {
+        front.Actions().PostAfter(300, [&] {
+            CWnd* status = d.GetDlgItem(IDC_SPEAKERPHONE_STATUS);
+            fresh = d.GetDlgItem(IDC_SPEAKERPHONE_START)->IsWindowEnabled() && status->GetWindowText().empty() &&
+                    status->IsWindowVisible();
+            d.ClickControl(IDOK);
+        });
+    });
+    EXPECT_EQ(again, 1);
+    EXPECT_TRUE(fresh);
+    EXPECT_TRUE(front.statuses.empty());  // no late message of the first showing changed anything
+}
+
+}  // namespace
