@@ -1,5 +1,6 @@
 #include "devhub/support/pnp_wnd.h"
 
+#include "devhub/support/window_class.h"
 #include "platform/windows/winuser.h"
 
 namespace {
@@ -12,14 +13,11 @@ constexpr DWORD WS_OVERLAPPEDWINDOW =
 constexpr UINT kReservedMessage = WM_APP + 0x17;
 
 bool EnsureClassRegistered(HINSTANCE hInstance, WNDPROC pfnWndProc) {
-    WNDCLASSW existing{};
-    if (GetClassInfoW(hInstance, kPnPWndClassName, &existing)) return true;
     WNDCLASSW wc{};
     wc.lpfnWndProc = pfnWndProc;
     wc.hInstance = hInstance;
     wc.lpszClassName = kPnPWndClassName;
-    // Another thread may have registered it meanwhile; that is as good.
-    return RegisterClassW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    return RegisterLibraryWindowClass(wc);
 }
 }  // namespace
 

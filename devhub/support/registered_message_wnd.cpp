@@ -1,5 +1,6 @@
 #include "devhub/support/registered_message_wnd.h"
 
+#include "devhub/support/window_class.h"
 #include "platform/loader/loader.h"
 #include "platform/windows/winuser.h"
 
@@ -16,8 +17,7 @@ void RegisterCallbackClass(HINSTANCE hInstance, WNDPROC pfnWndProc) {
     wc.hInstance = hInstance;
     wc.hbrBackground = reinterpret_cast<void*>(COLOR_BTNFACE + 1);
     wc.lpszClassName = kRegisteredMessageWndClassName;
-    // A class registered by an earlier window serves every later one.
-    RegisterClassW(&wc);
+    RegisterLibraryWindowClass(wc);
 }
 }  // namespace
 

@@ -198,4 +198,25 @@ TEST_F(DevhubClientTest, SinkMayReleaseEverythingFromInsideAnEvent) {
     EXPECT_TRUE(WaitFor("arrival " + std::to_string(CameraId()) + " 1"));
 }
 
+// A program may let go of the library, unload it and load it again: the
+// new copy's hidden windows must reach its own code, not the unloaded
+// copy's, and its events must flow as before.
+TEST_F(DevhubClientTest, LibraryLoadedAgainAfterUnloadingWorks) {
+    pFactory->ReleaseDeviceManager(pManager);
+    pFactory->Release();
+    pFactory = nullptr;
+    pManager = nullptr;
+    ASSERT_TRUE(FreeLibrary(hModule));
+    // Another library takes the place the unloaded one left, so the new copy
+    // lands elsewhere, as it may in any program.
+    HMODULE hOther = LoadLibraryExW(u"lensview.dll", nullptr, 0);
+    hModule = LoadLibraryExW(u"devhub.dll", nullptr, 0);
+    ASSERT_NE(nullptr, hModule);
+    Connect();
+    const std::string removal = "removal " + std::to_string(CameraId()) + " 1";
+    Run("unplug camera");
+    EXPECT_TRUE(WaitFor(removal));
+    if (hOther != nullptr) FreeLibrary(hOther);
+}
+
 }  // namespace
