@@ -20,13 +20,30 @@ endif()
 
 include(GoogleTest)
 
+# Everything the tests labelled "threads" need, so that a ThreadSanitizer
+# tree can build just that.
+add_custom_target(threads_tests)
+
 # add_project_test(NAME name SOURCES a.cpp ... LIBS lib ... [LABELS l ...])
 # One executable, each of its test cases a CTest test of its own (so that the
 # process-wide platform state starts fresh in every case).
+#
+# Test sources are template-heavy (GoogleTest, GoogleMock): the optimiser
+# and UndefinedBehaviorSanitizer's checks make them several times slower to
+# compile while adding little, so they are built at -O1 in the optimised
+# builds and without UBSan's checks; the product code they drive keeps its
+# own flags, and AddressSanitizer and ThreadSanitizer stay on everywhere.
 function(add_project_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  target_compile_options(${T_NAME} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+  if(SANITIZE MATCHES "undefined")
+    target_compile_options(${T_NAME} PRIVATE -fno-sanitize=undefined)
+  endif()
+  if("threads" IN_LIST T_LABELS)
+    add_dependencies(threads_tests ${T_NAME})
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
