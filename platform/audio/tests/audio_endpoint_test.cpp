@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <cmath>
 #include <numbers>
 #include <regex>
@@ -257,6 +259,16 @@ TEST_F(AudioEndpointTest, MicrophoneSwitchesShowInTheStream) {
 }
 
 // Records what reaches it, on whichever thread tells it.
+// True once done() holds, false after a generous deadline.
+bool Eventually(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 class SessionWatcher final : public ComObject<IAudioSessionEvents> {
 public:
     HRESULT OnDisplayNameChanged(LPCWSTR, const GUID*) override { return S_OK; }
@@ -317,11 +329,13 @@ TEST_F(AudioEndpointTest, AStreamWhoseDeviceGoesIsInvalidatedAndItsListenersAreT
     EXPECT_EQ(stream.client->GetService(IAudioCaptureClient::kIID, capture.PutVoid()), AUDCLNT_E_DEVICE_INVALIDATED);
     UINT32 padding = 0;
     EXPECT_EQ(stream.client->GetCurrentPadding(&padding), AUDCLNT_E_DEVICE_INVALIDATED);
-    while (watcher->disconnected < 0) std::this_thread::yield();  // told on the machine's audio thread
+    // Both are told on the machine's threads, so they may come a little later.
+    ASSERT_TRUE(Eventually([&] { return watcher->disconnected >= 0; }));
     EXPECT_EQ(watcher->disconnected, DisconnectReasonDeviceRemoval);
     DWORD state = 0;
     EXPECT_EQ(microphone->GetState(&state), S_OK);
     EXPECT_EQ(state, DEVICE_STATE_NOTPRESENT);
+    EXPECT_TRUE(Eventually([&] { return endpoints->Trace().size() >= 2; }));
     EXPECT_THAT(endpoints->Trace(), ::testing::UnorderedElementsAre("state " + id + " 4", "state " + speaker_id + " 4"));
     ComPtr<IAudioClient> another;
     EXPECT_EQ(microphone->Activate(IAudioClient::kIID, CLSCTX_ALL, nullptr, another.PutVoid()),
