@@ -18,6 +18,10 @@ set(rules
   "devhub/entry/=devhub/,platform/,include/"
   "devhub/devhub_module=devhub/entry/,platform/,include/"
   "checkup/=checkup/,platform/,include/,sim/"
+  # The camera example is a client: the public header only; its message
+  # loop stands for the operating system.
+  "examples/camera/camera_example=include/"
+  "examples/camera/message_loop=platform/"
   # The outside video component sees the platform as any component would:
   # its public services, never the machine seam or the simulated machine.
   "lensview/=lensview/,platform/types/,platform/com/,platform/dshow/strmif.h,platform/dshow/video_capture.h,platform/gdi/wingdi.h,platform/windows/winuser.h")
@@ -25,7 +29,8 @@ set(rules
 file(GLOB_RECURSE sources RELATIVE ${ROOT}
   ${ROOT}/include/*.h ${ROOT}/platform/*.h ${ROOT}/platform/*.cpp ${ROOT}/sim/*.h ${ROOT}/sim/*.cpp
   ${ROOT}/testing/*.h ${ROOT}/testing/*.cpp ${ROOT}/devhub/*.h ${ROOT}/devhub/*.cpp
-  ${ROOT}/checkup/*.h ${ROOT}/checkup/*.cpp ${ROOT}/lensview/*.h ${ROOT}/lensview/*.cpp)
+  ${ROOT}/checkup/*.h ${ROOT}/checkup/*.cpp ${ROOT}/lensview/*.h ${ROOT}/lensview/*.cpp
+  ${ROOT}/examples/*.h ${ROOT}/examples/*.cpp)
 
 set(violations "")
 foreach(source ${sources})

@@ -19,9 +19,8 @@ constexpr OrvLong DT_MICROPHONE = 2;
 constexpr OrvLong DT_SPEAKER = 4;
 constexpr OrvLong DT_HID = 8;
 
-// The camera and microphone objects; their interfaces are declared with
-// their behaviour elsewhere, here they are only handed out.
-struct IOrvVideoDevice;
+// The microphone object; its interface is declared with its behaviour
+// elsewhere, here it is only handed out.
 struct IOrvMicrophoneDevice;
 
 // The sink a client implements to hear of device changes. Calls arrive on a
@@ -55,6 +54,94 @@ struct IOrvDeviceManager {
 
 protected:
     ~IOrvDeviceManager() = default;
+};
+
+// ---- The camera object ----------------------------------------------------
+
+// One enabled camera event, as EnableDevicePropertyEvents hands it out and
+// DisableDevicePropertyEvents takes it back; opaque to clients.
+class CKsEventListener;
+
+// The sink of camera events a client implements. Calls arrive on the thread
+// that made the library's first request, while it dispatches window
+// messages. Results are not looked at.
+struct IVideoDeviceManagerCallback {
+    // A camera event of eventType 9 (the camera's change events) with the
+    // event id it was enabled with; lReserved is 0.
+    virtual OrvResult OnDevicePropertyEvent(OrvLong lDeviceId, OrvLong lEventType, OrvLong lEventId,
+                                            OrvLong lReserved) = 0;
+    virtual OrvResult OnDeviceArrival(OrvLong lDeviceId) = 0;
+    virtual OrvResult OnDeviceRemoval(OrvLong lDeviceId) = 0;
+    virtual OrvResult OnDeviceListReset() = 0;
+
+protected:
+    ~IVideoDeviceManagerCallback() = default;
+};
+
+// Camera control: cameras listed, their properties read and written by
+// category and property number, camera events, property pages, the head
+// moved. Results are 0 or -1 (exceptions: GetDriverVersion answers 0 without
+// a core, GetPackedSetting and SetPackedSetting may answer E_FAIL,
+// IsProcessOfCurrentUser passes its inner result on). Register a sink
+// first: until the first RegisterCallback every camera operation answers -1.
+// One client thread at a time.
+struct IOrvVideoDevice {
+    virtual OrvResult RegisterCallback(IVideoDeviceManagerCallback* pSink) = 0;
+    virtual OrvResult UnregisterCallback(IVideoDeviceManagerCallback* pSink) = 0;
+    virtual OrvResult GetDriverVersion(OrvLong lDeviceId, OrvULong* pValue1, OrvULong* pValue2, OrvULong* pValue3,
+                                       OrvULong* pValue4) = 0;
+    virtual OrvResult GetDeviceCount(OrvLong* plDeviceCount) = 0;
+    virtual OrvResult GetDeviceByIndex(OrvLong lDeviceIndex, OrvLong* plDeviceId) = 0;
+    virtual OrvResult GetDeviceVidPidRev(OrvLong lDeviceId, OrvULong* pVid, OrvULong* pPid, OrvULong* pRev) = 0;
+    virtual OrvResult GetDeliveredFrameCount(OrvLong lDeviceId, OrvLong* plCount) = 0;
+    virtual OrvResult GetKsProperty(OrvLong lDeviceId, const OrvGuid* pSet, OrvULong ulPropertyId, void* pBuffer,
+                                    OrvULong ulSize, OrvULong* pulReturned) = 0;
+    virtual OrvResult IsUvcDevice(OrvLong lDeviceId, OrvByte* pbIsUvc) = 0;
+    virtual OrvResult GetDeviceType(OrvLong lDeviceId, OrvLong* plDeviceType) = 0;
+    virtual OrvResult GetDeviceFriendlyName(OrvLong lDeviceId, OrvWChar* pszFriendlyName,
+                                            OrvULong* pdwFriendlyNameWordCount) = 0;
+    virtual OrvResult GetDevicePath(OrvLong lDeviceId, OrvWChar* pszDevicePath, OrvULong* pdwDevicePathWordCount) = 0;
+    // Access: -1 not available, 0 read and write, 1 read only, 2 write only.
+    virtual OrvResult GetDevicePropertyAccessType(OrvLong lDeviceId, OrvLong lCategory, OrvLong lProperty,
+                                                  OrvLong* plType) = 0;
+    virtual OrvResult IsDevicePropertySetSupported(OrvLong lDeviceId, OrvLong lCategory, OrvByte* pbSupported) = 0;
+    virtual OrvResult IsDevicePropertySupported(OrvLong lDeviceId, OrvLong lCategory, OrvLong lProperty,
+                                                OrvByte* pbSupported) = 0;
+    virtual OrvResult GetDevicePropertyAttributes(OrvLong lDeviceId, OrvLong lCategory, OrvLong lProperty,
+                                                  OrvLong* plMin, OrvLong* plMax, OrvLong* plStep,
+                                                  OrvLong* plDefault) = 0;
+    virtual OrvResult GetDeviceLONGProperty(OrvLong lDeviceId, OrvLong lCategory, OrvLong lProperty,
+                                            OrvLong* plValue) = 0;
+    virtual OrvResult SetDeviceLONGProperty(OrvLong lDeviceId, OrvLong lCategory, OrvLong lProperty,
+                                            OrvLong lValue) = 0;
+    virtual OrvResult EnableDevicePropertyEvents(OrvLong lDeviceId, OrvLong lEventType, OrvLong lEventId,
+                                                 CKsEventListener** ppListener) = 0;
+    virtual OrvResult DisableDevicePropertyEvents(OrvLong lDeviceId, CKsEventListener* pListener) = 0;
+    virtual OrvResult GetDeviceOwnerApplication(OrvLong lDeviceId, OrvByte* pbInUse, OrvULong* pdwProcessId,
+                                                OrvWChar* pszAppName, OrvULong* pdwAppNameCount,
+                                                OrvWChar* pszAppPath, OrvULong* pdwAppPathCount) = 0;
+    virtual OrvResult GetCameraControl(OrvLong lDeviceId, OrvULong ulProperty, OrvLong* plValue, OrvULong* pulFlags,
+                                       OrvULong* pulCapabilities) = 0;
+    virtual OrvResult SetCameraControl(OrvLong lDeviceId, OrvULong ulProperty, OrvLong lValue,
+                                       OrvULong ulFlags) = 0;
+    virtual OrvResult ShowPropertyPages(OrvLong lDeviceId) = 0;
+    virtual OrvResult IsEffectAvailable(OrvLong lDeviceId, const OrvWChar* pszEffectName, OrvLong lReserved,
+                                        OrvByte* pbAvailable) = 0;
+    virtual OrvResult GetPackedSettingDefault(OrvLong lDeviceId, OrvLong* plByte0, OrvLong* plByte1,
+                                              OrvLong* plByte2) = 0;
+    virtual OrvResult GetPackedSetting(OrvLong lDeviceId, OrvLong* plByte0, OrvLong* plByte1, OrvLong* plByte2) = 0;
+    virtual OrvResult SetPackedSetting(OrvLong lDeviceId, OrvLong lByte0, OrvLong lByte1, OrvLong lByte2) = 0;
+    virtual OrvResult GetDeviceStatus(OrvLong lDeviceId, OrvLong* plWord7, OrvLong* plWord8, OrvByte* pbByte2) = 0;
+    virtual OrvResult IsProcessOfCurrentUser(OrvULong dwProcessId, OrvByte* pbResult) = 0;
+    virtual OrvResult IsPanTiltSupported(OrvLong lDeviceId, OrvByte* pbSupported) = 0;
+    // Direction 1 pan +, 2 pan -, 3 tilt +, 4 tilt - (a short pulse each),
+    // 5 the maker's motor command.
+    virtual OrvResult MoveCamera(OrvLong lDeviceId, OrvLong lDirection) = 0;
+    virtual OrvResult IsPackedSettingSupported(OrvLong lDeviceId, OrvByte* pbSupported) = 0;
+    virtual OrvResult IsPackedSettingV2Supported(OrvLong lDeviceId, OrvByte* pbSupported) = 0;
+
+protected:
+    ~IOrvVideoDevice() = default;
 };
 
 // Hands out the library's shared objects and takes them back.

@@ -12,6 +12,7 @@ CKsEventListener::CKsEventListener(const WCHAR* pszDevicePath, IKSDevManagerCall
     : m_pCallback(pCallback), m_lContext(lContext) {
     wstr_copy(m_szDevicePath, MAX_PATH, pszDevicePath);
     m_hStopEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    m_hArmedEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
 }
 
 CKsEventListener::~CKsEventListener() { Close(); }
@@ -19,7 +20,9 @@ CKsEventListener::~CKsEventListener() { Close(); }
 void CKsEventListener::Close() {
     Stop();
     if (m_hStopEvent != nullptr) CloseHandle(m_hStopEvent);
+    if (m_hArmedEvent != nullptr) CloseHandle(m_hArmedEvent);
     m_hStopEvent = nullptr;
+    m_hArmedEvent = nullptr;
     m_bConfigured = false;
 }
 
@@ -42,8 +45,13 @@ HRESULT CKsEventListener::Start() {
     // A stop signalled after the previous thread had already left would
     // otherwise end the new thread at once.
     ResetEvent(m_hStopEvent);
+    if (m_hArmedEvent != nullptr) ResetEvent(m_hArmedEvent);
     m_hThread = CreateThread(nullptr, 0, &CKsEventListener::ThreadProc, this, 0, nullptr);
-    return m_hThread != nullptr ? S_OK : E_FAIL;
+    if (m_hThread == nullptr) return E_FAIL;
+    // A change made just after the caller hears S_OK must be reported: wait
+    // (a bounded while) until the driver has the enable request.
+    if (m_hArmedEvent != nullptr) WaitForSingleObject(m_hArmedEvent, kArmTimeoutMs);
+    return S_OK;
 }
 
 void CKsEventListener::Stop() {
@@ -61,7 +69,10 @@ DWORD CKsEventListener::ThreadProc(LPVOID pParam) {
 
 void CKsEventListener::Listen() {
     HANDLE hNotify = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (hNotify == nullptr) return;
+    if (hNotify == nullptr) {
+        SignalArmed();
+        return;
+    }
     std::vector<BYTE> eventData(sizeof(KSEVENTDATA) + m_ulDataSize, 0);
     KSEVENTDATA header{};
     header.NotificationType = KSEVENTF_EVENT_HANDLE;
@@ -71,14 +82,20 @@ void CKsEventListener::Listen() {
     if (hDevice != INVALID_HANDLE_VALUE) {
         KSEVENT request = KsMakeRequest(m_eventSet, m_ulEventId, KSEVENT_TYPE_ENABLE);
         const ULONG ulDataBytes = static_cast<ULONG>(eventData.size());
-        if (SUCCEEDED(KsIoControl(hDevice, IOCTL_KS_ENABLE_EVENT, &request, sizeof(request), eventData.data(),
-                                  ulDataBytes, nullptr))) {
-            WaitForSignals(hNotify);
-        }
+        const bool bEnabled = SUCCEEDED(KsIoControl(hDevice, IOCTL_KS_ENABLE_EVENT, &request, sizeof(request),
+                                                    eventData.data(), ulDataBytes, nullptr));
+        SignalArmed();
+        if (bEnabled) WaitForSignals(hNotify);
         KsIoControl(hDevice, IOCTL_KS_DISABLE_EVENT, eventData.data(), ulDataBytes, nullptr, 0, nullptr);
         KsCloseDevice(hDevice);
+    } else {
+        SignalArmed();
     }
     CloseHandle(hNotify);
+}
+
+void CKsEventListener::SignalArmed() {
+    if (m_hArmedEvent != nullptr) SetEvent(m_hArmedEvent);
 }
 
 void CKsEventListener::WaitForSignals(HANDLE hNotify) {

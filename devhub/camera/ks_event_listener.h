@@ -23,6 +23,8 @@ public:
     // data. The data stays the caller's and must outlive the listener.
     HRESULT Configure(const GUID& set, ULONG ulEventId, ULONG ulDataSize, void* pData, BYTE bFlag);
     // Starts the thread when configured and not running: S_OK, or E_FAIL.
+    // Returns once the thread has sent its enable request (or given up), at
+    // most kArmTimeoutMs later.
     HRESULT Start();
     // Ends the thread (waits for a running callback to return).
     void Stop();
@@ -34,6 +36,9 @@ private:
     static DWORD ThreadProc(LPVOID pParam);
     void Listen();
     void WaitForSignals(HANDLE hNotify);
+    void SignalArmed();
+
+    static constexpr DWORD kArmTimeoutMs = 1000;
     void Close();
 
     // The event set stays the first member: receivers identify a listener
@@ -45,6 +50,7 @@ private:
     BYTE m_bFlag = 0;
     bool m_bConfigured = false;
     HANDLE m_hStopEvent = nullptr;
+    HANDLE m_hArmedEvent = nullptr;  // set by the thread once the enable request is answered
     HANDLE m_hThread = nullptr;
     WCHAR m_szDevicePath[MAX_PATH] = {};
     IKSDevManagerCallback* m_pCallback;

@@ -12,7 +12,7 @@
 #include "devhub/core/device_info.h"
 #include "devhub/core/device_info_map_callback.h"
 #include "devhub/core/ks_callback_list.h"
-#include "devhub/core/ks_dev_manager.h"
+#include "devhub/support/ks_dev_manager.h"
 #include "devhub/support/pnp_wnd.h"
 #include "platform/types/wintypes.h"
 

@@ -28,8 +28,10 @@ LONG CDeviceInfoMap::RegisterCallback(IKSDevManagerCallback* pCallback) {
     return m_ksCallbacks.Add(pCallback) ? S_OK : E_FAIL;
 }
 
+// Honoured also while the map is not initialised: a receiver that goes away
+// then (a device-type manager released after Uninitialize) must never be
+// reported to once the map is initialised again.
 LONG CDeviceInfoMap::UnregisterCallback(IKSDevManagerCallback* pCallback) {
-    if (!IsInitialized()) return E_FAIL;
     return m_ksCallbacks.Remove(pCallback) ? S_OK : E_FAIL;
 }
 

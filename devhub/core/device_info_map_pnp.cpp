@@ -7,7 +7,7 @@
 #include "devhub/core/device_info_map.h"
 #include "devhub/support/mutex_lock.h"
 #include "devhub/support/try_allocate.h"
-#include "devhub/core/rk_device_manager_callback.h"
+#include "devhub/support/rk_device_manager_callback.h"
 #include "platform/devnotify/dbt.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "devhub/core/device_info_map.h"
 #include "devhub/core/device_info_map_callback.h"
 #include "devhub/core/device_update_thread.h"
-#include "devhub/core/ks_device_type_manager.h"
+#include "devhub/support/ks_device_type_manager.h"
 #include "devhub/support/pnp_wnd.h"
-#include "devhub/core/rk_device_manager.h"
+#include "devhub/core/core_device_manager.h"
 #include "devhub/discovery/rk_service_helper_interfaces.h"
 
 // Locks: the object lock (recursive, unlimited wait) guards the core's state

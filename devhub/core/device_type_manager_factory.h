@@ -2,8 +2,8 @@
 // the core device manager hands out on request.
 #pragma once
 
-#include "devhub/core/ks_device_type_manager.h"
-#include "devhub/core/rk_device_manager.h"
+#include "devhub/support/ks_device_type_manager.h"
+#include "devhub/support/rk_device_manager.h"
 
 // The two faces of a new device-type manager: what the core keeps and
 // relays events to, and the type interface (IVideoDeviceManager,

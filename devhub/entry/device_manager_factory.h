@@ -2,7 +2,7 @@
 // microphone) and owns them and the one core device manager they share.
 #pragma once
 
-#include "devhub/core/rk_device_manager.h"
+#include "devhub/core/core_device_manager.h"
 #include "devhub/entry/device_manager_wrapper.h"
 #include "devhub/entry/shared_public_object.h"
 #include "include/devhub.h"

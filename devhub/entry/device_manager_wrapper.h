@@ -6,8 +6,8 @@
 #include <mutex>
 #include <vector>
 
-#include "devhub/core/rk_device_manager.h"
-#include "devhub/core/rk_device_manager_callback.h"
+#include "devhub/support/rk_device_manager.h"
+#include "devhub/support/rk_device_manager_callback.h"
 #include "include/devhub.h"
 
 // Made and destroyed by the factory. Queries run on the caller's thread;

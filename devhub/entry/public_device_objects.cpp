@@ -1,11 +1,20 @@
 #include "devhub/entry/public_device_objects.h"
 
-// The camera and microphone objects join the library here. Until they do,
-// asking for one fails honestly instead of handing out a stand-in.
-IOrvVideoDevice* CreateVideoDeviceObject(IRKDeviceManager* /*pDeviceManager*/) { return nullptr; }
+#include <new>
 
-void DestroyVideoDeviceObject(IOrvVideoDevice* /*pDevice*/) {}
+#include "devhub/entry/video_device_manager_wrapper.h"
 
+IOrvVideoDevice* CreateVideoDeviceObject(IRKDeviceManager* pDeviceManager) {
+    return new (std::nothrow) CVideoDeviceManagerWrapper(pDeviceManager);
+}
+
+// A sink may have the object released from inside one of its calls.
+void DestroyVideoDeviceObject(IOrvVideoDevice* pDevice) {
+    if (pDevice != nullptr) static_cast<CVideoDeviceManagerWrapper*>(pDevice)->Destroy();
+}
+
+// The microphone object joins the library here. Until it does, asking for
+// one fails honestly instead of handing out a stand-in.
 IOrvMicrophoneDevice* CreateMicrophoneDeviceObject(IRKDeviceManager* /*pDeviceManager*/) { return nullptr; }
 
 void DestroyMicrophoneDeviceObject(IOrvMicrophoneDevice* /*pDevice*/) {}

@@ -2,7 +2,7 @@
 // hands out beside the device-manager object.
 #pragma once
 
-#include "devhub/core/rk_device_manager.h"
+#include "devhub/support/rk_device_manager.h"
 #include "include/devhub.h"
 
 // Each returns a new object bound to the core, or null when it cannot be

@@ -2,7 +2,7 @@
 // counted, and destroyed with its last release.
 #pragma once
 
-#include "devhub/core/rk_device_manager.h"
+#include "devhub/support/rk_device_manager.h"
 #include "platform/types/wintypes.h"
 
 template <typename T>

@@ -31,7 +31,11 @@ CRegisteredMessageWnd::CRegisteredMessageWnd(IRegisteredMessageCallback* pCallba
 }
 
 CRegisteredMessageWnd::~CRegisteredMessageWnd() {
-    if (m_hWnd) DestroyWindow(m_hWnd);
+    if (!m_hWnd) return;
+    // Forgotten first: a window that outlives this object (destroyed from a
+    // thread that does not own it) must call nobody.
+    SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, 0);
+    DestroyWindow(m_hWnd);
 }
 
 BOOL CRegisteredMessageWnd::Post(UINT uMsg, WPARAM wParam, LPARAM lParam) {

@@ -42,3 +42,25 @@ protected:
 
 inline constexpr IID IID_IConnectionPoint = IConnectionPoint::kIID;
 inline constexpr IID IID_IConnectionPointContainer = IConnectionPointContainer::kIID;
+
+// ---- Property pages -----------------------------------------------------
+
+// A counted array of identifiers in task memory (the caller frees pElems
+// with CoTaskMemFree).
+struct CAUUID {
+    ULONG cElems;
+    GUID* pElems;
+};
+
+// An object that has property pages names their classes.
+struct ISpecifyPropertyPages : IUnknown {
+    static constexpr IID kIID = {0xB196B28B, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+
+    // S_OK with the page classes (possibly none); E_POINTER for null.
+    virtual HRESULT GetPages(CAUUID* pPages) = 0;
+
+protected:
+    ~ISpecifyPropertyPages() = default;
+};
+
+inline constexpr IID IID_ISpecifyPropertyPages = ISpecifyPropertyPages::kIID;

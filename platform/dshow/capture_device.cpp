@@ -18,9 +18,14 @@ CaptureDevice::~CaptureDevice() { CloseHandle(m_handle); }
 
 HRESULT CaptureDevice::Property(const void* request, DWORD request_size, void* data, DWORD data_size,
                                 DWORD* returned) {
+    return Control(IOCTL_KS_PROPERTY, request, request_size, data, data_size, returned);
+}
+
+HRESULT CaptureDevice::Control(DWORD code, const void* input, DWORD input_size, void* output, DWORD output_size,
+                               DWORD* returned) {
     DWORD written = 0;
-    const BOOL ok = DeviceIoControl(m_handle, IOCTL_KS_PROPERTY, const_cast<void*>(request), request_size, data,
-                                    data_size, &written, nullptr);
+    const BOOL ok = DeviceIoControl(m_handle, code, const_cast<void*>(input), input_size, output, output_size,
+                                    &written, nullptr);
     const DWORD error = ok ? ERROR_SUCCESS : GetLastError();
     if (returned != nullptr) *returned = written;
     return ok ? S_OK : HRESULT_FROM_WIN32(error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : error);

@@ -26,6 +26,9 @@ public:
     // One IOCTL_KS_PROPERTY request; S_OK or the driver's error as an HRESULT.
     // *returned (may be null) gets the size written. Any thread.
     HRESULT Property(const void* request, DWORD request_size, void* data, DWORD data_size, DWORD* returned = nullptr);
+    // Any kernel-streaming request (IOCTL_KS_ENABLE_EVENT, ...), the same way.
+    HRESULT Control(DWORD code, const void* input, DWORD input_size, void* output, DWORD output_size,
+                    DWORD* returned = nullptr);
 
     // A stream of pictures from the driver the open reached.
     DWORD OpenVideoStream(const platform::machine::VideoFormat& format,

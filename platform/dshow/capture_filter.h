@@ -1,5 +1,6 @@
 // The capture filter of a video input device, as binding its moniker makes
-// it: IBaseFilter, the camera controls and the picture run, all over one
+// it: IBaseFilter, the camera and image controls, raw requests and the
+// topology of the driver, property pages and the picture run, all over one
 // open driver. Further control interfaces join as parts of their own
 // (class XPart : public IAMSomething, with a Device() of its own) listed
 // in the ComObject below.
@@ -11,6 +12,9 @@
 #include "platform/dshow/capture_device.h"
 #include "platform/dshow/capture_run.h"
 #include "platform/dshow/ks_camera_control.h"
+#include "platform/dshow/ks_control_part.h"
+#include "platform/dshow/ks_video_proc_amp.h"
+#include "platform/dshow/property_pages_part.h"
 #include "platform/dshow/strmif.h"
 
 namespace platform::dshow {
@@ -23,7 +27,8 @@ protected:
     ~CaptureFilterBase() = default;
 };
 
-class CaptureFilter final : public ComObject<CaptureFilterBase, KsCameraControl, CaptureRun> {
+class CaptureFilter final : public ComObject<CaptureFilterBase, KsCameraControl, KsVideoProcAmp, KsControlPart,
+                                             KsTopologyPart, PropertyPagesPart, CaptureRun> {
 public:
     // Opens the device: S_OK with the filter's IUnknown in *filter, or the
     // platform error of the open as an HRESULT.

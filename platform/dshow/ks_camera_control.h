@@ -18,9 +18,6 @@ protected:
     // The filter's driver, shared by its control interfaces.
     virtual CaptureDevice& Device() = 0;
     ~KsCameraControl() = default;
-
-private:
-    HRESULT Request(LONG Property, ULONG ulType, KSPROPERTY_CAMERACONTROL_S* record);
 };
 
 }  // namespace platform::dshow

@@ -126,3 +126,43 @@ protected:
 inline constexpr IID IID_IAMCameraControl = IAMCameraControl::kIID;
 // A control the driver does not have.
 constexpr HRESULT E_PROP_ID_UNSUPPORTED = static_cast<HRESULT>(0x80070490u);
+
+// ---- Video processing ---------------------------------------------------
+
+// The image controls; the numbers are the kernel-streaming processing
+// amplifier's property ids.
+enum VideoProcAmpProperty : LONG {
+    VideoProcAmp_Brightness = 0,
+    VideoProcAmp_Contrast = 1,
+    VideoProcAmp_Hue = 2,
+    VideoProcAmp_Saturation = 3,
+    VideoProcAmp_Sharpness = 4,
+    VideoProcAmp_Gamma = 5,
+    VideoProcAmp_ColorEnable = 6,
+    VideoProcAmp_WhiteBalance = 7,
+    VideoProcAmp_BacklightCompensation = 8,
+    VideoProcAmp_Gain = 9,
+};
+
+enum VideoProcAmpFlags : LONG {
+    VideoProcAmp_Flags_Auto = 0x0001,
+    VideoProcAmp_Flags_Manual = 0x0002,
+};
+
+// The image controls of a capture filter, sent to the driver as
+// kernel-streaming processing-amplifier requests; results as
+// IAMCameraControl's.
+struct IAMVideoProcAmp : IUnknown {
+    static constexpr IID kIID = {0xC6E13360, 0x30AC, 0x11D0, {0xA1, 0x8C, 0x00, 0xA0, 0xC9, 0x11, 0x89, 0x56}};
+
+    virtual HRESULT GetRange(LONG Property, LONG* pMin, LONG* pMax, LONG* pSteppingDelta, LONG* pDefault,
+                             LONG* pCapsFlags) = 0;
+    // Flags: VideoProcAmp_Flags_Manual or _Auto (the value is kept then).
+    virtual HRESULT Set(LONG Property, LONG lValue, LONG Flags) = 0;
+    virtual HRESULT Get(LONG Property, LONG* lValue, LONG* Flags) = 0;
+
+protected:
+    ~IAMVideoProcAmp() = default;
+};
+
+inline constexpr IID IID_IAMVideoProcAmp = IAMVideoProcAmp::kIID;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/loader/builtin_modules.h"
 #include "platform/loader/library_path.h"
 #include "platform/loader/module_table.h"
 #include "platform/types/wstr.h"
@@ -48,6 +49,8 @@ bool is_ordinal(const char* name) { return reinterpret_cast<std::uintptr_t>(name
 HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD) {
     if (!lpLibFileName || !*lpLibFileName || hFile) return fail_load(ERROR_INVALID_PARAMETER);
     const std::string name = to_utf8(lpLibFileName);
+    // The system's own libraries are the platform's services, not files.
+    if (HMODULE builtIn = LoadBuiltInModule(name)) return builtIn;
     std::string path = resolve_library_path(name);
     // The executable's folder first, then the one SetDllDirectoryW added.
     if (has_folder(path) && !file_exists(path)) {
@@ -63,6 +66,12 @@ HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD) {
 HMODULE LoadLibraryW(LPCWSTR lpLibFileName) { return LoadLibraryExW(lpLibFileName, nullptr, 0); }
 
 FARPROC GetProcAddress(HMODULE hModule, const char* lpProcName) {
+    FARPROC builtIn = nullptr;
+    DWORD error = ERROR_SUCCESS;
+    if (!is_ordinal(lpProcName) && FindBuiltInExport(hModule, lpProcName, &builtIn, &error)) {
+        if (!builtIn) SetLastError(error);
+        return builtIn;
+    }
     void* library = ModuleTable::instance().library(hModule);
     if (!library) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -81,7 +90,7 @@ FARPROC GetProcAddress(HMODULE hModule, const char* lpProcName) {
 }
 
 BOOL FreeLibrary(HMODULE hLibModule) {
-    if (ModuleTable::instance().release(hLibModule)) return TRUE;
+    if (ReleaseBuiltInModule(hLibModule) || ModuleTable::instance().release(hLibModule)) return TRUE;
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
 }
@@ -91,7 +100,8 @@ BOOL FreeLibrary(HMODULE hLibModule) {
 DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
     auto& table = ModuleTable::instance();
     std::string path;
-    if (!table.path(hModule ? hModule : table.executable(), &path)) {
+    // A built-in module is known by its file name alone.
+    if (!BuiltInModuleName(hModule, &path) && !table.path(hModule ? hModule : table.executable(), &path)) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return 0;
     }
@@ -112,6 +122,7 @@ DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
 HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
     auto& table = ModuleTable::instance();
     if (!lpModuleName) return table.executable();
+    if (HMODULE builtIn = FindBuiltInModule(to_utf8(lpModuleName))) return builtIn;
     const std::string path = resolve_library_path(to_utf8(lpModuleName));
     HMODULE module = table.find(canonical(path));
     if (!module) SetLastError(ERROR_MOD_NOT_FOUND);

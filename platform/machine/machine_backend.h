@@ -12,6 +12,7 @@
 #include "platform/machine/device_channel.h"
 #include "platform/machine/device_tree.h"
 #include "platform/machine/machine_events.h"
+#include "platform/machine/machine_system.h"
 
 namespace platform::machine {
 
@@ -32,6 +33,8 @@ public:
     virtual DWORD OpenDevice(std::u16string_view path, std::shared_ptr<DeviceChannel>* channel,
                              DWORD* devinst) = 0;
 
+    // The machine's operating-system side; null for a machine without one.
+    virtual MachineSystem* System() { return nullptr; }
     // The machine's sound: null for a machine without audio devices.
     virtual AudioMachine* Audio() { return nullptr; }
 };

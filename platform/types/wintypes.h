@@ -81,7 +81,7 @@ struct GUID {
     std::uint16_t Data3;
     std::uint8_t Data4[8];
 };
-static_assert(sizeof(GUID) == 16);
+static_assert(sizeof(GUID) == 16 && sizeof(GUID) == sizeof(OrvGuid));
 using IID = GUID;
 using CLSID = GUID;
 using REFGUID = const GUID&;

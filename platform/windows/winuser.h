@@ -64,6 +64,9 @@ struct CREATESTRUCTW {
 
 inline HWND const HWND_BROADCAST = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(0xFFFF));
 inline HWND const HWND_MESSAGE = reinterpret_cast<HWND>(static_cast<LONG_PTR>(-3));
+// The desktop, owner of what has no other owner (a property frame, say). A
+// fixed handle; no messages reach it.
+inline HWND GetDesktopWindow() { return reinterpret_cast<HWND>(static_cast<ULONG_PTR>(0x10010)); }
 
 // Messages.
 constexpr UINT WM_NULL = 0x0000;

@@ -10,8 +10,7 @@ std::shared_ptr<SimDriver> MakeDriver(DriverKind kind, std::shared_ptr<DeviceSta
     switch (kind) {
         case DriverKind::kMakerCamera:
             driver->AddPropertySet(kMakerProbeSet, std::make_unique<MakerProbeSet>());
-            AddCameraSets(*driver);
-            AddMakerCameraSets(*driver);
+            AddMakerCameraSets(*driver, AddCameraSets(*driver));
             driver->OfferVideo();
             break;
         case DriverKind::kGenericCamera:

@@ -2,53 +2,22 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <memory>
 #include <optional>
 
 #include "sim/drivers/camera_control_set.h"
 #include "sim/drivers/dropped_frames_set.h"
+#include "sim/drivers/extension_units.h"
 #include "sim/drivers/property_change_events.h"
+#include "sim/drivers/state_value_set.h"
 #include "sim/drivers/value_property_set.h"
+#include "sim/drivers/video_proc_amp_set.h"
+#include "platform/ks/ks_video.h"
 
 namespace sim {
 
 namespace {
-
-// The maker's extension units: each a few byte-sized controls.
-constexpr GUID kExtensionUnitSets[] = {
-    {0xD28239E6, 0x2FE4, 0x43E2, {0xBA, 0xB5, 0x42, 0x80, 0x74, 0xEB, 0xCA, 0xD8}},
-    {0x9C0B69AF, 0x398A, 0x4814, {0x91, 0x2F, 0xEB, 0x59, 0xF0, 0x54, 0xF2, 0x75}},
-    {0x1EAE50C2, 0xA8BF, 0x49EA, {0x8A, 0x0C, 0x5C, 0xCA, 0x16, 0x11, 0xEF, 0xF7}},
-    {0xD5173150, 0x4A9E, 0x42B2, {0x83, 0xC2, 0xB1, 0xAD, 0xEA, 0x76, 0x0C, 0x4F}},
-    {0x66E0977C, 0xFC8E, 0x4973, {0xB6, 0x39, 0x76, 0x5E, 0x1D, 0x8A, 0xCA, 0x07}},
-    {0x5956F378, 0xD2B3, 0x42F4, {0xA6, 0x4C, 0xC8, 0x12, 0xA2, 0x37, 0x5A, 0xE5}},
-    {0xEFA428FC, 0xD51A, 0x468C, {0x8B, 0xCC, 0x1F, 0x96, 0x45, 0xF2, 0x5A, 0xE9}},
-    {0xC7251031, 0xC060, 0x4C33, {0xA6, 0xD9, 0x88, 0x24, 0x82, 0x4F, 0xCD, 0x4D}},
-};
-
-// The driver's information: vendor, product and revision of the device
-// (properties 0 to 2, one word each, offered only when the device's state
-// holds them) and the driver's version (property 8, four words); read only.
-class DriverInfoSet : public PropertySetHandler {
-public:
-    explicit DriverInfoSet(DeviceStateCell& state) : state_(state) {}
-    DWORD Handle(const KsRequest& request, DWORD* returned) override {
-        *returned = 0;
-        const ULONG id = request.property.Id;
-        if (id != kDriverVersionProperty && id > kDriverRevisionProperty) return ERROR_NOT_FOUND;
-        if (!(request.property.Flags & KSPROPERTY_TYPE_GET)) return ERROR_INVALID_FUNCTION;
-        if (id == kDriverVersionProperty) {
-            return WriteReply(request, kSimDriverVersion, sizeof(kSimDriverVersion), returned);
-        }
-        const std::optional<UsbIds> ids = state_.With([](DeviceState& s) { return s.driver_usb_ids; });
-        if (!ids) return ERROR_NOT_FOUND;
-        const ULONG words[] = {ids->vid, ids->pid, ids->revision};
-        return WriteReply(request, &words[id], sizeof(ULONG), returned);
-    }
-
-private:
-    DeviceStateCell& state_;
-};
 
 // Whether another application holds the camera: property 2 the driver's mask
 // word, property 1 {in use, owner}. A nonzero mask k hides the owner from
@@ -76,31 +45,200 @@ private:
     DeviceStateCell& state_;
 };
 
-std::vector<ValueProperty> VideoProcessing() {
-    return {{0, 0, 255, 1, 128}, {1, 0, 100, 1, 50}, {3, 0, 100, 1, 50}, {4, 0, 10, 1, 5}};
+template <typename T>
+std::vector<BYTE> Bytes(const T* words, size_t count) {
+    std::vector<BYTE> bytes(count * sizeof(T));
+    std::memcpy(bytes.data(), words, bytes.size());
+    return bytes;
+}
+
+bool HasZoom(const DeviceState& s) { return s.head.has_zoom; }
+
+// The driver's information: vendor, product and revision of the device
+// (properties 0 to 2, offered only when the device's state holds them), the
+// driver's version (property 8, four words) and unit A's words again as
+// properties 9 to 12; read only.
+std::vector<StateProperty> DriverInformation() {
+    auto usb = [](ULONG id) {
+        StateProperty property;
+        property.range = {id, 0, 0xFFFF, 1, 0, KSPROPERTY_TYPE_GET};
+        property.get = [id](DeviceState& s) {
+            const UsbIds ids = s.driver_usb_ids.value_or(UsbIds{});
+            return static_cast<LONG>(id == kDriverVendorProperty ? ids.vid : id == kDriverProductProperty ? ids.pid : ids.revision);
+        };
+        property.offered = [](const DeviceState& s) { return s.driver_usb_ids.has_value(); };
+        return property;
+    };
+    std::vector<StateProperty> properties = {usb(kDriverVendorProperty), usb(kDriverProductProperty),
+                                             usb(kDriverRevisionProperty)};
+    StateProperty version;
+    version.range = {kDriverVersionProperty, 0, 0, 1, 0, KSPROPERTY_TYPE_GET};
+    version.block = [](DeviceState&) { return Bytes(kSimDriverVersion, 4); };
+    properties.push_back(version);
+    for (ULONG control = 1; control <= 4; ++control) {
+        StateProperty word;
+        word.range = {8 + control, 0, 0x7FFFFFFF, 1, 0, KSPROPERTY_TYPE_GET};
+        word.get = [control](DeviceState& s) { return static_cast<LONG>(ReadUnitAControl(s, control)); };
+        properties.push_back(word);
+    }
+    return properties;
+}
+
+// Category 1: the image controls, the same ones the processing amplifier
+// shows (property 4: white balance automatic, 0 or 1).
+std::vector<StateProperty> ImageSettings() {
+    struct Map {
+        ULONG id;
+        ULONG control;
+    };
+    std::vector<StateProperty> properties;
+    for (Map map : {Map{0, KSPROPERTY_VIDEOPROCAMP_BRIGHTNESS}, Map{1, KSPROPERTY_VIDEOPROCAMP_CONTRAST},
+                    Map{2, KSPROPERTY_VIDEOPROCAMP_SATURATION}, Map{3, KSPROPERTY_VIDEOPROCAMP_WHITEBALANCE}}) {
+        const ValueProperty& range = *FindImageControl(map.control);
+        StateProperty property;
+        property.range = {map.id, range.min, range.max, range.step, range.default_value};
+        property.get = [map](DeviceState& s) { return ReadImageControl(s.image, map.control); };
+        property.set = [map](DeviceState& s, LONG value) { WriteImageControl(s.image, map.control, value); };
+        properties.push_back(property);
+    }
+    StateProperty automatic;
+    automatic.range = {4, 0, 1, 1, 1};
+    automatic.get = [](DeviceState& s) { return s.image.white_balance_auto ? 1 : 0; };
+    automatic.set = [](DeviceState& s, LONG value) { s.image.white_balance_auto = value != 0; };
+    properties.push_back(automatic);
+    return properties;
+}
+
+// Category 2: the status block (48: 36 bytes), pan, tilt and zoom of the
+// head (52 to 54) and the lens's zoom limits (56: minimum, maximum).
+std::vector<StateProperty> LensAndStatus() {
+    StateProperty status;
+    status.range = {kStatusBlockProperty, 0, 0, 1, 0, KSPROPERTY_TYPE_GET};
+    status.block = [](DeviceState& s) {
+        s.head.Advance(CameraHead::Clock::now());
+        std::vector<BYTE> block(36, 0);
+        block[0] = 1;  // layout version
+        block[1] = s.head.pan_motion != 0 || s.head.tilt_motion != 0;
+        block[2] = s.streaming;
+        block[3] = !s.in_use_by.empty();
+        const LONG words[] = {s.head.Pan(), s.head.Tilt(), s.head.zoom, 0, 0, 0,
+                              static_cast<LONG>(s.frames_captured), static_cast<LONG>(s.frames_dropped)};
+        std::memcpy(&block[4], words, sizeof words);
+        return block;
+    };
+    StateProperty pan;
+    pan.range = {kLensPanProperty, CameraHead::kPanMin, CameraHead::kPanMax, 1, 0};
+    pan.get = [](DeviceState& s) {
+        s.head.Advance(CameraHead::Clock::now());
+        return s.head.Pan();
+    };
+    pan.set = [](DeviceState& s, LONG value) {
+        s.head.Advance(CameraHead::Clock::now());
+        s.head.pan = value;
+    };
+    StateProperty tilt;
+    tilt.range = {kLensTiltProperty, CameraHead::kTiltMin, CameraHead::kTiltMax, 1, 0};
+    tilt.get = [](DeviceState& s) {
+        s.head.Advance(CameraHead::Clock::now());
+        return s.head.Tilt();
+    };
+    tilt.set = [](DeviceState& s, LONG value) {
+        s.head.Advance(CameraHead::Clock::now());
+        s.head.tilt = value;
+    };
+    // The driver describes the zoom in steps of 1; the lens moves in steps
+    // of kZoomStep between the limits of property 56.
+    StateProperty zoom;
+    zoom.range = {kLensZoomProperty, CameraHead::kZoomMin, CameraHead::kZoomMax, 1, CameraHead::kZoomHome};
+    zoom.get = [](DeviceState& s) { return s.head.zoom; };
+    zoom.set = [](DeviceState& s, LONG value) { s.head.zoom = value; };
+    zoom.offered = HasZoom;
+    StateProperty limits;
+    limits.range = {kZoomLimitsProperty, 0, 0, 1, 0, KSPROPERTY_TYPE_GET};
+    limits.block = [](DeviceState&) {
+        const LONG words[2] = {CameraHead::kZoomMin, CameraHead::kZoomMax};
+        return Bytes(words, 2);
+    };
+    limits.offered = HasZoom;
+    return {status, pan, tilt, zoom, limits};
+}
+
+// Category 6: the three-byte setting, as property 0 (older form) and 4
+// (newer form) of the same value, as the device's firmware offers them.
+std::vector<StateProperty> PackedSetting() {
+    auto form = [](ULONG id) {
+        StateProperty property;
+        property.range = {id, 0, 0xFFFFFF, 1, 1};
+        property.get = [](DeviceState& s) { return static_cast<LONG>(s.packed_setting); };
+        property.set = [](DeviceState& s, LONG value) { s.packed_setting = static_cast<std::uint32_t>(value); };
+        property.offered = [id](const DeviceState& s) {
+            return id == 4 ? s.packed_form == PackedSettingForm::kNew : s.packed_form != PackedSettingForm::kNone;
+        };
+        return property;
+    };
+    return {form(0), form(4)};
+}
+
+std::vector<ValueProperty> PlainSettings() { return {{1, 0, 255, 1, 0}, {2, 0, 255, 1, 16}, {3, 0, 1, 1, 1}}; }
+
+// A category set whose changes raise its own event (id eventId).
+template <typename Set>
+void AddWithChangeEvent(SimDriver& driver, const GUID& set, std::unique_ptr<Set> handler, ULONG eventId) {
+    auto events = std::make_unique<PropertyChangeEvents>();
+    PropertyChangeEvents* notify = events.get();
+    handler->on_change = [notify, eventId](ULONG) { notify->Notify(eventId); };
+    driver.AddPropertySet(set, std::move(handler));
+    driver.AddEventSet(set, std::move(events));
 }
 
 }  // namespace
 
-void AddCameraSets(SimDriver& driver) {
+PropertyChangeEvents* AddCameraSets(SimDriver& driver) {
     auto events = std::make_unique<PropertyChangeEvents>();
     auto controls = std::make_unique<CameraControlSet>(driver.state());
     PropertyChangeEvents* notify = events.get();
     // The event id of a change is the camera-control property's id.
     controls->on_change = [notify](ULONG id) { notify->Notify(id); };
     driver.AddPropertySet(PROPSETID_VIDCAP_CAMERACONTROL, std::move(controls));
-    driver.AddPropertySet(PROPSETID_VIDCAP_VIDEOPROCAMP, std::make_unique<ValuePropertySet>(VideoProcessing()));
+    driver.AddPropertySet(PROPSETID_VIDCAP_VIDEOPROCAMP, std::make_unique<VideoProcAmpSet>(driver.state()));
     driver.AddPropertySet(PROPSETID_VIDCAP_DROPPEDFRAMES, std::make_unique<DroppedFramesSet>(driver.state()));
+    driver.AddPropertySet(KSPROPSETID_Topology, std::make_unique<TopologySet>(PlainCameraNodes()));
     driver.AddEventSet(kCameraEventSet, std::move(events));
+    return notify;
 }
 
-void AddMakerCameraSets(SimDriver& driver) {
-    for (const GUID& set : kExtensionUnitSets) {
-        driver.AddPropertySet(set, std::make_unique<ValuePropertySet>(std::vector<ValueProperty>{
-                                       {1, 0, 255, 1, 0}, {2, 0, 255, 1, 16}, {3, 0, 1, 1, 1}}));
+void AddMakerCameraSets(SimDriver& driver, PropertyChangeEvents* cameraEvents) {
+    DeviceStateCell& state = driver.state();
+    driver.AddPropertySet(kMakerDriverSet, std::make_unique<StateValueSet>(state, DriverInformation()));
+    driver.AddPropertySet(kImageSet, std::make_unique<StateValueSet>(state, ImageSettings()));
+    auto lens = std::make_unique<StateValueSet>(state, LensAndStatus());
+    auto status = std::make_unique<PropertyChangeEvents>();
+    PropertyChangeEvents* statusEvents = status.get();
+    // Moving the head through the lens set reports as the camera control
+    // does, and as a status change of the lens (3) or the head (4).
+    lens->on_change = [cameraEvents, statusEvents](ULONG id) {
+        cameraEvents->Notify(id == kLensPanProperty ? KSPROPERTY_CAMERACONTROL_PAN
+                             : id == kLensTiltProperty ? KSPROPERTY_CAMERACONTROL_TILT
+                                                       : KSPROPERTY_CAMERACONTROL_ZOOM);
+        statusEvents->Notify(id == kLensZoomProperty ? kLensStatusEvent : kHeadStatusEvent);
+    };
+    driver.AddPropertySet(kLensSet, std::move(lens));
+    driver.AddEventSet(kStatusEventSet, std::move(status));
+    for (const MakerSet& maker : kMakerSets) {
+        if (maker.set == kPackedSettingSet) {
+            AddWithChangeEvent(driver, maker.set, std::make_unique<StateValueSet>(state, PackedSetting()), maker.event_id);
+        } else if (maker.event_id != 0) {
+            AddWithChangeEvent(driver, maker.set, std::make_unique<ValuePropertySet>(PlainSettings()), maker.event_id);
+        } else {
+            driver.AddPropertySet(maker.set, std::make_unique<ValuePropertySet>(PlainSettings()));
+        }
     }
-    driver.AddPropertySet(kMakerDriverSet, std::make_unique<DriverInfoSet>(driver.state()));
-    driver.AddPropertySet(kDeviceUsageSet, std::make_unique<DeviceUsageSet>(driver.state()));
+    driver.AddPropertySet(kExtensionUnitA, std::make_unique<ExtensionUnitSet>(state, ExtensionUnitSet::Unit::kA, kUnitANode));
+    driver.AddPropertySet(kExtensionUnitB, std::make_unique<ExtensionUnitSet>(state, ExtensionUnitSet::Unit::kB, kUnitBNode));
+    driver.AddPropertySet(kExtensionUnitC, std::make_unique<ExtensionUnitSet>(state, ExtensionUnitSet::Unit::kC, kUnitCNode));
+    driver.AddPropertySet(kExtensionUnitD, std::make_unique<ExtensionUnitSet>(state, ExtensionUnitSet::Unit::kD, kUnitDNode));
+    driver.AddPropertySet(KSPROPSETID_Topology, std::make_unique<TopologySet>(MakerCameraNodes()));
+    driver.AddPropertySet(kDeviceUsageSet, std::make_unique<DeviceUsageSet>(state));
 }
 
 void AddMakerAudioSets(SimDriver& driver) {

@@ -8,11 +8,16 @@
 
 namespace sim {
 
-// Camera control, video processing and capture statistics (every camera),
-// with change events.
-void AddCameraSets(SimDriver& driver);
-// The maker's own sets on top: extension units, driver version, device usage.
-void AddMakerCameraSets(SimDriver& driver);
+class PropertyChangeEvents;
+
+// Camera control, video processing, capture statistics and the topology
+// (every camera), with change events; returns the camera's change events.
+PropertyChangeEvents* AddCameraSets(SimDriver& driver);
+// The maker's own sets on top: driver information, image, lens and status,
+// the three-byte setting and further settings with their change events, the
+// extension units as topology nodes, device usage. Moving the head through
+// the lens set raises cameraEvents as camera control does.
+void AddMakerCameraSets(SimDriver& driver, PropertyChangeEvents* cameraEvents);
 // The speakerphone's audio driver: echo cancellation.
 void AddMakerAudioSets(SimDriver& driver);
 
@@ -26,6 +31,35 @@ inline constexpr ULONG kDriverVendorProperty = 0;
 inline constexpr ULONG kDriverProductProperty = 1;
 inline constexpr ULONG kDriverRevisionProperty = 2;
 inline constexpr ULONG kDriverVersionProperty = 8;
+
+// The maker's own property sets (the software's categories 1 to 10, but 3
+// and 9) and the event id each one's changes raise (0: none).
+inline constexpr GUID kImageSet = {0xD28239E6, 0x2FE4, 0x43E2, {0xBA, 0xB5, 0x42, 0x80, 0x74, 0xEB, 0xCA, 0xD8}};
+inline constexpr GUID kLensSet = {0x9C0B69AF, 0x398A, 0x4814, {0x91, 0x2F, 0xEB, 0x59, 0xF0, 0x54, 0xF2, 0x75}};
+inline constexpr GUID kPackedSettingSet = {0x66E0977C, 0xFC8E, 0x4973, {0xB6, 0x39, 0x76, 0x5E, 0x1D, 0x8A, 0xCA, 0x07}};
+struct MakerSet {
+    GUID set;
+    ULONG event_id;
+};
+inline constexpr MakerSet kMakerSets[] = {
+    {{0x1EAE50C2, 0xA8BF, 0x49EA, {0x8A, 0x0C, 0x5C, 0xCA, 0x16, 0x11, 0xEF, 0xF7}}, 0},
+    {{0xD5173150, 0x4A9E, 0x42B2, {0x83, 0xC2, 0xB1, 0xAD, 0xEA, 0x76, 0x0C, 0x4F}}, 19},
+    {kPackedSettingSet, 26},
+    {{0x5956F378, 0xD2B3, 0x42F4, {0xA6, 0x4C, 0xC8, 0x12, 0xA2, 0x37, 0x5A, 0xE5}}, 9},
+    {{0xEFA428FC, 0xD51A, 0x468C, {0x8B, 0xCC, 0x1F, 0x96, 0x45, 0xF2, 0x5A, 0xE9}}, 22},
+    {{0xC7251031, 0xC060, 0x4C33, {0xA6, 0xD9, 0x88, 0x24, 0x82, 0x4C, 0xFD, 0x4D}}, 22},
+};
+// The maker's status events: the lens (3) or the head (4) changed; 23 and
+// 24 are offered and never raised here.
+inline constexpr GUID kStatusEventSet = {0xC39195D1, 0xFB0B, 0x4DDE, {0xBF, 0xA6, 0x4E, 0x7A, 0xA3, 0x21, 0xB4, 0xBC}};
+inline constexpr ULONG kLensStatusEvent = 3;
+inline constexpr ULONG kHeadStatusEvent = 4;
+// Properties of the lens set.
+inline constexpr ULONG kStatusBlockProperty = 48;
+inline constexpr ULONG kLensPanProperty = 52;
+inline constexpr ULONG kLensTiltProperty = 53;
+inline constexpr ULONG kLensZoomProperty = 54;
+inline constexpr ULONG kZoomLimitsProperty = 56;
 // Version the maker's simulated driver reports (four words).
 inline constexpr ULONG kSimDriverVersion[4] = {1, 4, 2, 7};
 

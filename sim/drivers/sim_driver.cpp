@@ -53,7 +53,9 @@ DWORD SimDriver::IoControl(DWORD code, const void* input, DWORD input_size, void
 DWORD SimDriver::Property(const KsRequest& request, DWORD* returned) {
     auto set = property_sets_.find(request.property.Set);
     if (set == property_sets_.end()) return ERROR_SET_NOT_FOUND;
-    if (request.property.Flags & KSPROPERTY_TYPE_SETSUPPORT) return ERROR_SUCCESS;
+    // A node request's set support depends on the node: the set answers it.
+    const ULONG flags = request.property.Flags;
+    if ((flags & KSPROPERTY_TYPE_SETSUPPORT) && !(flags & KSPROPERTY_TYPE_TOPOLOGY)) return ERROR_SUCCESS;
     return set->second->Handle(request, returned);
 }
 

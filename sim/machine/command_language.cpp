@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/types/wstr.h"
 #include "sim/machine/machine.h"
 #include "sim/machine/scenario_settings.h"
 #include "sim/sim.h"
@@ -67,8 +68,23 @@ bool HoldCamera(const std::string& name, const std::string& holder, std::string*
         *output = "no camera named \"" + name + "\"";
         return false;
     }
-    WithState(name, output, [&holder](DeviceState& state) { state.in_use_by = holder; });
+    // The holder runs as a process of the machine for as long as it holds it.
+    WithState(name, output, [&holder](DeviceState& state) {
+        state.in_use_by = holder;
+        state.owner_process = holder.empty() ? 0 : HolderProcessId(holder);
+    });
     *output = name + (holder.empty() ? ": free" : ": in use by " + holder);
+    return true;
+}
+
+// "OrvDPPApp.exe vid=...": one line per program started on the machine.
+bool ListPrograms(const Words&, std::string* output) {
+    std::string text;
+    for (const auto& start : machine().system().Starts()) {
+        const std::string path = to_utf8(start.path);
+        text += path.substr(path.find_last_of('\\') + 1) + " " + to_utf8(start.parameters) + "\n";
+    }
+    *output = text.empty() ? "(no programs started)\n" : text;
     return true;
 }
 
@@ -157,6 +173,7 @@ const std::vector<Command>& Commands() {
              return HoldCamera(words[1], words[2] == "none" ? "" : words[2], output);
          }},
         {"camera", "NAME", "shows the camera's pan, tilt, zoom and pictures delivered", 1, ShowCamera},
+        {"programs", "", "lists the programs started on the machine, with their parameters", 0, ListPrograms},
         {"mic", "NAME ok|muted|stalled",
          "the microphone works, delivers packets flagged silent, or delivers none", 2,
          [](const Words& words, std::string* output) {

@@ -12,6 +12,21 @@
 
 namespace sim {
 
+// A camera's picture controls, shared by the framework's processing
+// amplifier set and the maker's own image set.
+struct CameraImage {
+    std::int32_t brightness = 128;     // 0..255
+    std::int32_t contrast = 50;        // 0..100
+    std::int32_t saturation = 50;      // 0..100
+    std::int32_t sharpness = 5;        // 0..10
+    std::int32_t white_balance = 4600;  // kelvin, 2800..6500
+    bool white_balance_auto = true;
+};
+
+// Which forms of the maker's three-byte setting a camera's driver offers:
+// the older property 0 only, or the newer property 4 beside it, or neither.
+enum class PackedSettingForm { kNone, kOld, kNew };
+
 // The USB identity a driver reports of its device.
 struct UsbIds {
     std::uint32_t vid = 0;
@@ -36,6 +51,10 @@ struct DeviceState {
     // driver-information set) only when set; every maker's device starts
     // with its own.
     std::optional<UsbIds> driver_usb_ids;
+    bool holder_other_user = false;  // camera: the program holding it runs under another account
+    CameraImage image;                 // camera: brightness, contrast, white balance, ...
+    PackedSettingForm packed_form = PackedSettingForm::kNew;  // the maker's camera
+    std::uint32_t packed_setting = 0x000001;                   // its three bytes
     // Fault switches.
     bool fail_next_request = false;  // the next driver request fails with ERROR_GEN_FAILURE
     unsigned requests_before_failure = 0;  // with fail_next_request: that many succeed first

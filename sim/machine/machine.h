@@ -19,6 +19,7 @@
 #include "platform/machine/machine_backend.h"
 #include "sim/audio/audio_engine.h"
 #include "sim/machine/scenario.h"
+#include "sim/machine/sim_system.h"
 #include "sim/machine/world.h"
 
 namespace sim {
@@ -60,6 +61,9 @@ public:
     platform::machine::MachineView View() override;
     DWORD OpenDevice(std::u16string_view path, std::shared_ptr<platform::machine::DeviceChannel>* channel,
                      DWORD* devinst) override;
+    platform::machine::MachineSystem* System() override { return &system_; }
+    // The operating-system side with its record of started programs.
+    SimSystem& system() { return system_; }
     platform::machine::AudioMachine* Audio() override { return &audio_; }
 
     // The machine's sound: its clock and the wiring of its devices.
@@ -109,6 +113,7 @@ private:
     bool asleep_ = false;
     bool power_busy_ = false;
     std::map<std::string, bool> plugged_at_sleep_;
+    SimSystem system_{*this};
     AudioEngine audio_{*this};  // last: its thread stops before the rest goes
 };
 

@@ -42,11 +42,28 @@ struct ScenarioDevice {
     std::optional<std::string> friendly_name;
     std::optional<std::string> manufacturer;  // of every function node
     std::vector<DriverValueSetting> driver_values;  // in line order; later ones win
+    bool holder_other_user = false;  // camera: the holding program runs under another account
+    std::optional<std::string> video_service;  // camera: the video function's driver service
+    std::string packed_setting = "new";        // the maker's camera: "new", "old" or "none"
+};
+
+// The machine's own settings ("machine" lines): its operating system's
+// version, its folders and the maker's software installed in them.
+struct MachineSettings {
+    DWORD os_major = 6;
+    DWORD os_minor = 1;
+    DWORD os_build = 7601;
+    std::optional<std::string> system_folder = "C:\\Windows\\System32";  // none: the lookup fails
+    std::optional<std::string> common_files = "C:\\Program Files\\Common Files";
+    // The maker's effect libraries under <common files>\Deduder\NBVFX.
+    std::vector<std::string> effect_libraries = {"Pindara.dll", "Quorbex.dll", "Tarnix.dll", "Welbrin.dll"};
+    bool page_program = true;  // "OrvDPPApp.exe" in the system folder
 };
 
 struct Scenario {
     std::string source;  // file the scenario came from, for messages
     std::vector<ScenarioDevice> devices;
+    MachineSettings machine;
 };
 
 }  // namespace sim

@@ -6,6 +6,7 @@
 
 #include "platform/types/printable.h"
 #include "sim/machine/device_models.h"
+#include "sim/machine/machine_settings.h"
 #include "sim/machine/regular_file.h"
 #include "sim/machine/scenario_settings.h"
 
@@ -59,8 +60,21 @@ std::string ApplyWord(const DeviceModel& model, const std::string& word, Scenari
     return ApplySetting(model, function, key, value, device);
 }
 
-std::string ParseLine(const std::vector<std::string>& words, ScenarioDevice* device) {
-    if (words[0] != "device") return "unknown statement \"" + words[0] + "\" (expected \"device\")";
+// "machine key=value ...": settings of the machine itself; a later line's
+// setting wins over an earlier one.
+std::string ParseMachineLine(const std::vector<std::string>& words, MachineSettings* settings) {
+    std::set<std::string> seen;
+    for (size_t i = 1; i < words.size(); ++i) {
+        std::string key = words[i].substr(0, words[i].find('='));
+        if (!seen.insert(key).second) return "setting \"" + key + "\" is given twice";
+        if (std::string problem = ApplyMachineSetting(words[i], settings); !problem.empty()) return problem;
+    }
+    return {};
+}
+
+std::string ParseLine(const std::vector<std::string>& words, ScenarioDevice* device, MachineSettings* settings) {
+    if (words[0] == "machine") return ParseMachineLine(words, settings);
+    if (words[0] != "device") return "unknown statement \"" + words[0] + "\" (expected \"device\" or \"machine\")";
     if (words.size() < 2) return "\"device\" needs a model name";
     const DeviceModel* model = FindDeviceModel(words[1]);
     if (!model) return "unknown device model \"" + words[1] + "\"";
@@ -90,7 +104,7 @@ void NameDevices(std::vector<ScenarioDevice>* devices, std::set<std::string>* ta
 }  // namespace
 
 bool ParseScenario(std::string_view text, const std::string& file, Scenario* scenario, std::string* error) {
-    Scenario parsed{file, {}};
+    Scenario parsed{file, {}, {}};
     std::set<std::string> taken;
     std::istringstream lines{std::string(text)};
     int number = 0;
@@ -103,14 +117,14 @@ bool ParseScenario(std::string_view text, const std::string& file, Scenario* sce
         if (line.size() > kMaxScenarioLineChars)
             problem = "line longer than " + std::to_string(kMaxScenarioLineChars) + " characters";
         else if (SplitWords(line, &words, &problem) && !words.empty())
-            problem = ParseLine(words, &device);
+            problem = ParseLine(words, &device, &parsed.machine);
         if (problem.empty() && !device.name.empty() && !taken.insert(device.name).second)
             problem = "device name \"" + device.name + "\" is already used";
         if (!problem.empty()) {
             *error = EscapeUnprintable(file + ":" + std::to_string(number) + ": " + problem);
             return false;
         }
-        if (!words.empty()) parsed.devices.push_back(std::move(device));
+        if (!words.empty() && words[0] == "device") parsed.devices.push_back(std::move(device));
     }
     NameDevices(&parsed.devices, &taken);
     *scenario = std::move(parsed);

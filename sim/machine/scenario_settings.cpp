@@ -84,6 +84,28 @@ const std::map<std::string, Handler>& DeviceHandlers() {
              device->in_use_by = *value;
              return {};
          }},
+        {"holder-user",
+         [](const DeviceModel& model, const Value& value, ScenarioDevice* device) -> std::string {
+             if (!HasFunction(model, "video")) return "\"holder-user\" does not apply to " + model.model;
+             if (*value != "self" && *value != "other") return BadValue(*value, "holder-user", "self or other");
+             device->holder_other_user = *value == "other";
+             return {};
+         }},
+        {"packed-setting",
+         [](const DeviceModel& model, const Value& value, ScenarioDevice* device) -> std::string {
+             if (!HasFunction(model, "video")) return "\"packed-setting\" does not apply to " + model.model;
+             if (*value != "new" && *value != "old" && *value != "none")
+                 return BadValue(*value, "packed-setting", "new, old or none");
+             device->packed_setting = *value;
+             return {};
+         }},
+        {"service",
+         [](const DeviceModel& model, const Value& value, ScenarioDevice* device) -> std::string {
+             if (!HasFunction(model, "video")) return "\"service\" does not apply to " + model.model;
+             if (!IsValidDeviceName(*value)) return BadValue(*value, "service", "a driver service name");
+             device->video_service = *value;
+             return {};
+         }},
         {"zoom",
          [](const DeviceModel& model, const Value& value, ScenarioDevice* device) -> std::string {
              if (!HasFunction(model, "video")) return "\"zoom\" does not apply to " + model.model;

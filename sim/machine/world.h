@@ -51,6 +51,8 @@ public:
     const DeviceNode* FindInterface(std::u16string_view path, const DeviceInterface** found) const {
         return tree_->FindInterface(path, found);
     }
+    // The machine's own settings: version, folders, the maker's software.
+    const MachineSettings& settings() const { return settings_; }
 
 private:
     friend class WorldBuilder;
@@ -65,6 +67,7 @@ private:
     std::vector<NodeOwner> owners_;  // by node index
     std::vector<SimDevice> devices_;
     std::map<std::string, size_t, std::less<>> devices_by_name_;
+    MachineSettings settings_;
 };
 
 }  // namespace sim

@@ -9,6 +9,7 @@
 #include "platform/setupapi/setupapi.h"
 #include "platform/types/guid.h"
 #include "platform/types/wstr.h"
+#include "sim/machine/sim_system.h"
 #include "sim/machine/world.h"
 
 namespace sim {
@@ -61,6 +62,7 @@ public:
     std::shared_ptr<const World> Build(const Scenario& scenario) {
         AddMachineNodes();
         for (const ScenarioDevice& line : scenario.devices) AddDevice(line);
+        world_.settings_ = scenario.machine;
         world_.tree_ = std::make_shared<const DeviceTree>(std::move(nodes_));
         for (size_t d = 0; d < world_.devices_.size(); ++d) world_.devices_by_name_.emplace(world_.devices_[d].name, d);
         return std::make_shared<const World>(std::move(world_));
@@ -108,6 +110,11 @@ private:
         DeviceState state;
         state.plugged = !line.unplugged;
         state.in_use_by = line.in_use_by;
+        state.owner_process = line.in_use_by.empty() ? 0 : HolderProcessId(line.in_use_by);
+        state.holder_other_user = line.holder_other_user;
+        state.packed_form = line.packed_setting == "old"    ? PackedSettingForm::kOld
+                            : line.packed_setting == "none" ? PackedSettingForm::kNone
+                                                            : PackedSettingForm::kNew;
         state.head.has_zoom = line.zoom;
         state.effects = line.effects;
         // The maker's driver knows its own device's identity.
@@ -191,8 +198,10 @@ private:
             parent = AddHidInterfaceNode(function, device, parent, ordinal);
         std::vector<std::string> hardware_ids;
         std::string instance_id = FunctionInstanceId(function, device, ordinal, &hardware_ids);
+        const std::string& service =
+            function.name == "video" && line.video_service ? *line.video_service : function.service;
         DeviceNode& node = AddNode(parent, instance_id, to_wide(function.description), function.setup_class,
-                                   to_wide(function.class_name).c_str(), to_wide(function.service).c_str());
+                                   to_wide(function.class_name).c_str(), to_wide(service).c_str());
         for (const std::string& id : hardware_ids) node.hardware_ids.push_back(to_wide(id));
         node.manufacturer = to_wide(line.manufacturer.value_or(function.manufacturer));
         world_.owners_.back().driver = function.driver;

@@ -82,7 +82,7 @@ TEST(ScenarioParser, MalformedLinesNameFileLineAndProblem) {
         const char* error;
     };
     const Case cases[] = {
-        {"camera mx7700-camera", "w.scenario:1: unknown statement \"camera\" (expected \"device\")"},
+        {"camera mx7700-camera", "w.scenario:1: unknown statement \"camera\" (expected \"device\" or \"machine\")"},
         {"# fine\ndevice", "w.scenario:2: \"device\" needs a model name"},
         {"device mx7701-camera", "w.scenario:1: unknown device model \"mx7701-camera\""},
         {"device mx7700-camera colour=red", "w.scenario:1: unknown setting \"colour\""},

@@ -1,5 +1,6 @@
 #include "sim/window/simulated_devices_window.h"
 
+#include "sim/window/page_program_window.h"
 #include "sim/window/sim_device_list.h"
 #include "sim/sim.h"
 
@@ -213,6 +214,8 @@ GtkWindow* ShowSimulatedDevicesWindow(SimCommandRunner run) {
 
 void ShowSimulatedDevicesWindow() {
     ShowSimulatedDevicesWindow([](const std::string& line, std::string* output) { return RunCommand(line, output); });
+    // In window mode the maker's page program shows itself too.
+    ShowPageProgramWindows();
 }
 
 }  // namespace sim::window

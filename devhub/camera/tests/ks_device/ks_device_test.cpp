@@ -8,6 +8,8 @@
 #include "devhub/camera/tests/ks_device/interface_paths.h"
 #include "platform/com/com_memory.h"
 #include "platform/setupapi/setupapi.h"
+#include "sim/machine/scenario_settings.h"
+#include "sim/machine/sim_system.h"
 #include "sim/sim.h"
 
 using devhub_test::FindInterfacePath;
@@ -133,7 +135,7 @@ TEST_F(KsDeviceTest, DeviceUsageTellsWhetherAnotherApplicationHoldsTheCamera) {
     Run("in-use camera yes");
     ASSERT_EQ(S_OK, device->GetDeviceUsage(&dwProcessId, &bInUse));
     EXPECT_EQ(1, bInUse);
-    EXPECT_EQ(0u, dwProcessId);
+    EXPECT_EQ(sim::HolderProcessId(sim::kAnotherApplication), dwProcessId);
     // Another maker's camera has no usage set: not in use, still S_OK.
     CKsDevice webcam(FindInterfacePath(KSCATEGORY_CAPTURE, "vid_1e4e").c_str(), nullptr, 3);
     ASSERT_EQ(S_OK, webcam.GetDeviceUsage(&dwProcessId, &bInUse));

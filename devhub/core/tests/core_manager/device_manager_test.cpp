@@ -201,9 +201,24 @@ TEST_F(DeviceManagerTest, TypeManagerRequestsCheckTheMask) {
     EXPECT_EQ(E_INVALIDARG, core->GetDeviceTypeManager(DT_HID, &pManager));
     EXPECT_EQ(E_INVALIDARG, core->GetDeviceTypeManager(DT_VIDEO | DT_MICROPHONE, &pManager));
     // A manager that cannot be made (none of this class in this build).
-    EXPECT_EQ(E_FAIL, core->GetDeviceTypeManager(DT_VIDEO, &pManager));
-    EXPECT_EQ(S_OK, core->ReleaseDeviceTypeManager(DT_VIDEO, 0));
+    EXPECT_EQ(E_FAIL, core->GetDeviceTypeManager(DT_SPEAKER, &pManager));
+    EXPECT_EQ(S_OK, core->ReleaseDeviceTypeManager(DT_SPEAKER, 0));
     EXPECT_EQ(E_INVALIDARG, core->ReleaseDeviceTypeManager(DT_HID, 0));
+}
+
+TEST_F(DeviceManagerTest, TheCameraManagerIsSharedUntilReleased) {
+    InitializeWith({});
+    void* pFirst = nullptr;
+    void* pAgain = nullptr;
+    ASSERT_EQ(S_OK, core->GetDeviceTypeManager(DT_VIDEO, &pFirst));
+    ASSERT_EQ(S_OK, core->GetDeviceTypeManager(DT_VIDEO, &pAgain));
+    EXPECT_NE(nullptr, pFirst);
+    EXPECT_EQ(pFirst, pAgain);
+    EXPECT_EQ(S_OK, core->ReleaseDeviceTypeManager(DT_VIDEO, 0));
+    // A new one answers; the core's teardown releases it.
+    void* pNew = nullptr;
+    ASSERT_EQ(S_OK, core->GetDeviceTypeManager(DT_VIDEO, &pNew));
+    EXPECT_NE(nullptr, pNew);
 }
 
 // 1024 registrations fill the callback list's storage exactly (it doubles

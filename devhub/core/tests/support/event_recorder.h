@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "devhub/core/rk_device_manager_callback.h"
+#include "devhub/support/rk_device_manager_callback.h"
 #include "include/devhub.h"
 
 namespace devhub_test {

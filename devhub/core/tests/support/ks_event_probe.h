@@ -8,7 +8,7 @@
 #include <functional>
 #include <mutex>
 
-#include "devhub/core/ks_dev_manager.h"
+#include "devhub/support/ks_dev_manager.h"
 #include "platform/types/guid.h"
 
 namespace devhub_test {

@@ -98,16 +98,32 @@ TEST_F(FactoryTest, CoreThatCannotInitialiseIsDroppedAndTheRequestFails) {
 }
 
 TEST_F(FactoryTest, ObjectsThisBuildLacksFailWithoutCountingAndKeepTheCore) {
-    IOrvVideoDevice* pVideo = nullptr;
     IOrvMicrophoneDevice* pMicrophone = nullptr;
-    EXPECT_EQ(-1, factory->GetVideoDevice(&pVideo));
     EXPECT_EQ(-1, factory->GetMicrophoneDevice(&pMicrophone));
-    EXPECT_EQ(nullptr, pVideo);
+    EXPECT_EQ(nullptr, pMicrophone);
     IOrvDeviceManager* pManager = nullptr;
     ASSERT_EQ(0, factory->GetDeviceManager(&pManager));
     EXPECT_EQ(1u, log.cores.size());
     ASSERT_EQ(0, factory->ReleaseDeviceManager(pManager));
     EXPECT_EQ(1, Core(0).nRelease);
+}
+
+TEST_F(FactoryTest, CameraObjectIsSharedAndTheCoreLivesUntilTheLastObjectGoes) {
+    IOrvVideoDevice* pFirst = nullptr;
+    IOrvVideoDevice* pSecond = nullptr;
+    ASSERT_EQ(0, factory->GetVideoDevice(&pFirst));
+    ASSERT_EQ(0, factory->GetVideoDevice(&pSecond));
+    ASSERT_NE(nullptr, pFirst);
+    EXPECT_EQ(pFirst, pSecond);
+    IOrvDeviceManager* pManager = nullptr;
+    ASSERT_EQ(0, factory->GetDeviceManager(&pManager));
+    ASSERT_EQ(0, factory->ReleaseDeviceManager(pManager));
+    EXPECT_EQ(0, Core(0).nRelease);
+    ASSERT_EQ(0, factory->ReleaseVideoDevice(pFirst));
+    EXPECT_EQ(0, Core(0).nRelease);
+    ASSERT_EQ(0, factory->ReleaseVideoDevice(pSecond));
+    EXPECT_EQ(1, Core(0).nRelease);
+    EXPECT_EQ(1u, log.cores.size());
 }
 
 TEST_F(FactoryTest, FactoryReleaseTakesEverythingDownWhateverTheCounts) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "devhub/core/rk_device_manager.h"
+#include "devhub/support/rk_device_manager.h"
 
 namespace devhub_test {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "devhub/support/ks_dev_manager_callback.h"
-#include "devhub/core/rk_device_manager_callback.h"
+#include "devhub/support/rk_device_manager_callback.h"
 
 // Slot 0 is OnKsEvent, slot 1 Release (deletes the manager); the
 // IRKDeviceManagerCallback part receives the core's events, before any

@@ -1,10 +1,11 @@
 // The core device manager's interface: the one object through which the
 // public objects and the device-type managers reach the device list, the
-// device events and the drivers.
+// device events and the drivers. Declared here, in the library's shared
+// base, so that the device-type managers can use the core they belong to.
 #pragma once
 
-#include "devhub/core/ks_dev_manager.h"
-#include "devhub/core/rk_device_manager_callback.h"
+#include "devhub/support/ks_dev_manager.h"
+#include "devhub/support/rk_device_manager_callback.h"
 #include "platform/types/wintypes.h"
 
 // Beside the device classes, in an Initialize mask only: the explorer then
@@ -66,9 +67,3 @@ struct IRKDeviceManager {
 protected:
     ~IRKDeviceManager() = default;
 };
-
-// Makes a new, uninitialised core: S_OK, or E_FAIL with *ppManager untouched.
-HRESULT CreateCoreDeviceManager(IRKDeviceManager** ppManager);
-// Frees a core whatever its state (Release refuses an uninitialised one); for
-// owners that must drop a core that failed to initialise.
-void DestroyCoreDeviceManager(IRKDeviceManager* pManager);

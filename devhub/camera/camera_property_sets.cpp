@@ -1,0 +1,55 @@
+#include "devhub/camera/camera_property_sets.h"
+
+#include <iterator>
+
+#include "platform/ks/ks.h"
+
+namespace {
+
+constexpr GUID kCategorySets[] = {
+    {0x9687FAF6, 0x8BE7, 0x42B6, {0xA8, 0x17, 0x0D, 0x5E, 0x9B, 0xB3, 0xB5, 0x73}},
+    {0xD28239E6, 0x2FE4, 0x43E2, {0xBA, 0xB5, 0x42, 0x80, 0x74, 0xEB, 0xCA, 0xD8}},
+    {0x9C0B69AF, 0x398A, 0x4814, {0x91, 0x2F, 0xEB, 0x59, 0xF0, 0x54, 0xF2, 0x75}},
+    PROPSETID_VIDCAP_CAMERACONTROL,
+    {0x1EAE50C2, 0xA8BF, 0x49EA, {0x8A, 0x0C, 0x5C, 0xCA, 0x16, 0x11, 0xEF, 0xF7}},
+    {0xD5173150, 0x4A9E, 0x42B2, {0x83, 0xC2, 0xB1, 0xAD, 0xEA, 0x76, 0x0C, 0x4F}},
+    {0x66E0977C, 0xFC8E, 0x4973, {0xB6, 0x39, 0x76, 0x5E, 0x1D, 0x8A, 0xCA, 0x07}},
+    {0x5956F378, 0xD2B3, 0x42F4, {0xA6, 0x4C, 0xC8, 0x12, 0xA2, 0x37, 0x5A, 0xE5}},
+    {0xEFA428FC, 0xD51A, 0x468C, {0x8B, 0xCC, 0x1F, 0x96, 0x45, 0xF2, 0x5A, 0xE9}},
+    GUID_NULL,  // category 9: none
+    {0xC7251031, 0xC060, 0x4C33, {0xA6, 0xD9, 0x88, 0x24, 0x82, 0x4C, 0xFD, 0x4D}},
+};
+
+constexpr GUID kCameraStatusEventSet = {0xC39195D1, 0xFB0B, 0x4DDE, {0xBF, 0xA6, 0x4E, 0x7A, 0xA3, 0x21, 0xB4, 0xBC}};
+
+struct EventEntry {
+    LONG lCategory;  // the set of this category, or -1 for kCameraStatusEventSet
+    ULONG ulEventId;
+};
+
+// Event types 1 to 10; type 9 is the notification set with the caller's id.
+constexpr EventEntry kEvents[] = {{-1, 23}, {-1, 24}, {-1, 3}, {-1, 4}, {5, 19},
+                                  {6, 26},  {7, 9},   {8, 22}, {-1, 0}, {10, 22}};
+
+}  // namespace
+
+const GUID kCameraNotifyEventSet = {0x7E3DA7C1, 0xD1B5, 0x11D0, {0x8B, 0x18, 0x00, 0xAA, 0x00, 0xCF, 0x90, 0xF9}};
+
+const GUID* CameraPropertySet(LONG lCategory) {
+    if (lCategory < 0 || lCategory >= static_cast<LONG>(std::size(kCategorySets))) return nullptr;
+    const GUID* pSet = &kCategorySets[lCategory];
+    return *pSet == GUID_NULL ? nullptr : pSet;
+}
+
+bool CameraEvent(LONG lEventType, LONG lEventId, GUID* pSet, ULONG* pulEventId) {
+    if (lEventType < 1 || lEventType > static_cast<LONG>(std::size(kEvents))) return false;
+    if (lEventType == 9) {
+        *pSet = kCameraNotifyEventSet;
+        *pulEventId = static_cast<ULONG>(lEventId);
+        return true;
+    }
+    const EventEntry& entry = kEvents[lEventType - 1];
+    *pSet = entry.lCategory < 0 ? kCameraStatusEventSet : *CameraPropertySet(entry.lCategory);
+    *pulEventId = entry.ulEventId;
+    return true;
+}

@@ -1,0 +1,254 @@
+// CVideoDeviceManagerWrapper's life, sinks and the slots it passes on.
+#include "devhub/entry/video_device_manager_wrapper.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "devhub/support/try_allocate.h"
+
+namespace {
+
+// Inner results reach the client as 0 or -1.
+LONG ToPublic(LONG lResult) { return lResult < 0 ? -1 : 0; }
+
+}  // namespace
+
+CVideoDeviceManagerWrapper::CVideoDeviceManagerWrapper(IRKDeviceManager* pDeviceManager)
+    : m_pDeviceManager(pDeviceManager) {}
+
+CVideoDeviceManagerWrapper::~CVideoDeviceManagerWrapper() { Detach(); }
+
+// Off the camera manager, so that it never calls a freed object; the
+// cache's interfaces released. Once only.
+void CVideoDeviceManagerWrapper::Detach() {
+    {
+        std::lock_guard lock(m_sinksLock);
+        if (m_bDetached) return;
+        m_bDetached = true;
+        m_sinks.clear();
+    }
+    if (IVideoDeviceManager* pManager = Manager()) pManager->UnregisterCallback(this);
+    m_cache.Reset();
+    m_bBound = false;
+}
+
+void CVideoDeviceManagerWrapper::Destroy() {
+    bool bInsideRelay = false;
+    {
+        std::lock_guard lock(m_sinksLock);
+        bInsideRelay = m_nRelayDepth > 0;
+        if (bInsideRelay) m_bDestroyPending = true;
+    }
+    // Detached now in either case: the core may be released right after.
+    Detach();
+    if (!bInsideRelay) delete this;
+}
+
+// Asked of the core every time, never kept: the core may release its
+// manager and make another, which must hear of this object too while it
+// has sinks (a second registration with the same manager changes nothing).
+IVideoDeviceManager* CVideoDeviceManagerWrapper::Manager() {
+    if (!m_bBound || m_pDeviceManager == nullptr) return nullptr;
+    void* pFound = nullptr;
+    if (FAILED(m_pDeviceManager->GetDeviceTypeManager(DT_VIDEO, &pFound)) || pFound == nullptr) return nullptr;
+    auto* pManager = static_cast<IVideoDeviceManager*>(pFound);
+    bool bHasSinks = false;
+    {
+        std::lock_guard lock(m_sinksLock);
+        bHasSinks = !m_sinks.empty() && !m_bDetached;
+    }
+    if (bHasSinks) pManager->RegisterCallback(this);
+    return pManager;
+}
+
+LONG CVideoDeviceManagerWrapper::RegisterCallback(IVideoDeviceManagerCallback* pSink) {
+    if (m_pDeviceManager == nullptr) return -1;
+    {
+        std::lock_guard lock(m_sinksLock);
+        if (m_bDetached) return -1;
+        if (std::find(m_sinks.begin(), m_sinks.end(), pSink) == m_sinks.end() &&
+            !TryAllocate([&] { m_sinks.push_back(pSink); })) {
+            return -1;
+        }
+    }
+    // Asked afresh on every call: the core may have replaced it.
+    void* pManager = nullptr;
+    if (FAILED(m_pDeviceManager->GetDeviceTypeManager(DT_VIDEO, &pManager)) || pManager == nullptr) return -1;
+    m_bBound = true;
+    return ToPublic(static_cast<IVideoDeviceManager*>(pManager)->RegisterCallback(this));
+}
+
+LONG CVideoDeviceManagerWrapper::UnregisterCallback(IVideoDeviceManagerCallback* pSink) {
+    bool bEmpty = false;
+    {
+        std::lock_guard lock(m_sinksLock);
+        auto found = std::find(m_sinks.begin(), m_sinks.end(), pSink);
+        if (found != m_sinks.end()) m_sinks.erase(found);
+        bEmpty = m_sinks.empty();
+    }
+    if (bEmpty) {
+        if (IVideoDeviceManager* pManager = Manager()) pManager->UnregisterCallback(this);
+    }
+    return 0;
+}
+
+// Walks a copy: a sink removed by an earlier one is skipped, and nothing is
+// called once the object is being destroyed.
+template <typename Fn>
+void CVideoDeviceManagerWrapper::RelayToSinks(Fn&& fn) {
+    std::unique_lock lock(m_sinksLock);
+    std::vector<IVideoDeviceManagerCallback*> sinks;
+    if (!TryAllocate([&] { sinks = m_sinks; })) return;
+    ++m_nRelayDepth;
+    for (IVideoDeviceManagerCallback* pSink : sinks) {
+        if (pSink != nullptr && std::find(m_sinks.begin(), m_sinks.end(), pSink) != m_sinks.end()) fn(pSink);
+    }
+    const bool bDelete = --m_nRelayDepth == 0 && m_bDestroyPending;
+    lock.unlock();
+    if (bDelete) delete this;
+}
+
+LONG CVideoDeviceManagerWrapper::OnDevicePropertyEvent(LONG lDeviceId, LONG lEventType, LONG lEventId,
+                                                       LONG lReserved) {
+    RelayToSinks([&](IVideoDeviceManagerCallback* p) { p->OnDevicePropertyEvent(lDeviceId, lEventType, lEventId, lReserved); });
+    return S_OK;
+}
+
+LONG CVideoDeviceManagerWrapper::OnDeviceArrival(LONG lDeviceId) {
+    RelayToSinks([&](IVideoDeviceManagerCallback* p) { p->OnDeviceArrival(lDeviceId); });
+    return S_OK;
+}
+
+LONG CVideoDeviceManagerWrapper::OnDeviceRemoval(LONG lDeviceId) {
+    RelayToSinks([&](IVideoDeviceManagerCallback* p) { p->OnDeviceRemoval(lDeviceId); });
+    return S_OK;
+}
+
+LONG CVideoDeviceManagerWrapper::OnDeviceListReset() {
+    RelayToSinks([](IVideoDeviceManagerCallback* p) { p->OnDeviceListReset(); });
+    return S_OK;
+}
+
+LONG CVideoDeviceManagerWrapper::GetDriverVersion(LONG lDeviceId, ULONG* pValue1, ULONG* pValue2, ULONG* pValue3,
+                                                  ULONG* pValue4) {
+    if (m_pDeviceManager == nullptr) return 0;
+    return ToPublic(m_pDeviceManager->GetDriverVersion(lDeviceId, pValue1, pValue2, pValue3, pValue4));
+}
+
+LONG CVideoDeviceManagerWrapper::GetDeviceVidPidRev(LONG lDeviceId, ULONG* pVid, ULONG* pPid, ULONG* pRev) {
+    if (m_pDeviceManager == nullptr) return -1;
+    return ToPublic(m_pDeviceManager->GetDeviceVidPidRev(lDeviceId, pVid, pPid, pRev));
+}
+
+LONG CVideoDeviceManagerWrapper::GetDeliveredFrameCount(LONG lDeviceId, LONG* plCount) {
+    if (m_pDeviceManager == nullptr) return -1;
+    return ToPublic(m_pDeviceManager->GetDeliveredFrameCount(lDeviceId, plCount));
+}
+
+LONG CVideoDeviceManagerWrapper::GetKsProperty(LONG lDeviceId, const OrvGuid* pSet, ULONG ulPropertyId, void* pBuffer,
+                                               ULONG ulSize, ULONG* pulReturned) {
+    if (m_pDeviceManager == nullptr || pSet == nullptr) return -1;
+    // The boundary's identifier and the platform's have one layout.
+    GUID set{};
+    std::memcpy(&set, pSet, sizeof set);
+    return ToPublic(m_pDeviceManager->GetKsProperty(lDeviceId, &set, ulPropertyId, pBuffer, ulSize, pulReturned));
+}
+
+LONG CVideoDeviceManagerWrapper::GetDeviceCount(LONG* plDeviceCount) {
+    return WithManager([&](IVideoDeviceManager* p) { return p->GetDeviceCount(plDeviceCount); });
+}
+
+LONG CVideoDeviceManagerWrapper::GetDeviceByIndex(LONG lDeviceIndex, LONG* plDeviceId) {
+    return WithManager([&](IVideoDeviceManager* p) { return p->GetDeviceByIndex(lDeviceIndex, plDeviceId); });
+}
+
+LONG CVideoDeviceManagerWrapper::IsUvcDevice(LONG lDeviceId, BYTE* pbIsUvc) {
+    return WithManager([&](IVideoDeviceManager* p) { return p->IsUvcDevice(lDeviceId, pbIsUvc); });
+}
+
+LONG CVideoDeviceManagerWrapper::GetDeviceType(LONG lDeviceId, LONG* plDeviceType) {
+    return WithManager([&](IVideoDeviceManager* p) { return p->GetDeviceType(lDeviceId, plDeviceType); });
+}
+
+LONG CVideoDeviceManagerWrapper::GetDeviceFriendlyName(LONG lDeviceId, WCHAR* pszFriendlyName,
+                                                       ULONG* pdwFriendlyNameWordCount) {
+    return WithManager([&](IVideoDeviceManager* p) {
+        return p->GetDeviceFriendlyName(lDeviceId, pszFriendlyName, pdwFriendlyNameWordCount);
+    });
+}
+
+LONG CVideoDeviceManagerWrapper::GetDevicePath(LONG lDeviceId, WCHAR* pszDevicePath, ULONG* pdwDevicePathWordCount) {
+    return WithManager(
+        [&](IVideoDeviceManager* p) { return p->GetDevicePath(lDeviceId, pszDevicePath, pdwDevicePathWordCount); });
+}
+
+LONG CVideoDeviceManagerWrapper::GetDevicePropertyAccessType(LONG lDeviceId, LONG lCategory, LONG lProperty,
+                                                             LONG* plType) {
+    return WithManager(
+        [&](IVideoDeviceManager* p) { return p->GetDevicePropertyAccessType(lDeviceId, lCategory, lProperty, plType); });
+}
+
+LONG CVideoDeviceManagerWrapper::IsDevicePropertySetSupported(LONG lDeviceId, LONG lCategory, BYTE* pbSupported) {
+    return WithManager(
+        [&](IVideoDeviceManager* p) { return p->IsDevicePropertySetSupported(lDeviceId, lCategory, pbSupported); });
+}
+
+LONG CVideoDeviceManagerWrapper::IsDevicePropertySupported(LONG lDeviceId, LONG lCategory, LONG lProperty,
+                                                           BYTE* pbSupported) {
+    return WithManager([&](IVideoDeviceManager* p) {
+        return p->IsDevicePropertySupported(lDeviceId, lCategory, lProperty, pbSupported);
+    });
+}
+
+LONG CVideoDeviceManagerWrapper::EnableDevicePropertyEvents(LONG lDeviceId, LONG lEventType, LONG lEventId,
+                                                            CKsEventListener** ppListener) {
+    return WithManager([&](IVideoDeviceManager* p) {
+        return p->EnableDevicePropertyEvents(lDeviceId, lEventType, lEventId, ppListener);
+    });
+}
+
+LONG CVideoDeviceManagerWrapper::DisableDevicePropertyEvents(LONG lDeviceId, CKsEventListener* pListener) {
+    return WithManager([&](IVideoDeviceManager* p) { return p->DisableDevicePropertyEvents(lDeviceId, pListener); });
+}
+
+LONG CVideoDeviceManagerWrapper::GetDeviceOwnerApplication(LONG lDeviceId, BYTE* pbInUse, ULONG* pdwProcessId,
+                                                           WCHAR* pszAppName, ULONG* pdwAppNameCount,
+                                                           WCHAR* pszAppPath, ULONG* pdwAppPathCount) {
+    return WithManager([&](IVideoDeviceManager* p) {
+        return p->GetDeviceOwnerApplication(lDeviceId, pbInUse, pdwProcessId, pszAppName, pdwAppNameCount, pszAppPath,
+                                            pdwAppPathCount);
+    });
+}
+
+LONG CVideoDeviceManagerWrapper::GetCameraControl(LONG lDeviceId, ULONG ulProperty, LONG* plValue, ULONG* pulFlags,
+                                                  ULONG* pulCapabilities) {
+    return WithManager([&](IVideoDeviceManager* p) {
+        return p->GetCameraControl(lDeviceId, ulProperty, plValue, pulFlags, pulCapabilities);
+    });
+}
+
+LONG CVideoDeviceManagerWrapper::SetCameraControl(LONG lDeviceId, ULONG ulProperty, LONG lValue, ULONG ulFlags) {
+    return WithManager([&](IVideoDeviceManager* p) { return p->SetCameraControl(lDeviceId, ulProperty, lValue, ulFlags); });
+}
+
+LONG CVideoDeviceManagerWrapper::GetDeviceStatus(LONG lDeviceId, LONG* plWord7, LONG* plWord8, BYTE* pbByte2) {
+    return WithManager([&](IVideoDeviceManager* p) { return p->GetDeviceStatus(lDeviceId, plWord7, plWord8, pbByte2); });
+}
+
+LONG CVideoDeviceManagerWrapper::IsProcessOfCurrentUser(ULONG dwProcessId, BYTE* pbResult) {
+    IVideoDeviceManager* pManager = Manager();
+    if (pManager == nullptr) {
+        // Without the manager it cannot tell, which counts as the same user.
+        if (pbResult != nullptr) *pbResult = 1;
+        return 1;
+    }
+    return pManager->IsProcessOfCurrentUser(dwProcessId, pbResult);
+}
+
+LONG CVideoDeviceManagerWrapper::GetDeviceStatusBlock(LONG lDeviceId, void* pBlock) {
+    IVideoDeviceManager* pManager = Manager();
+    if (pManager == nullptr) return E_FAIL;
+    auto* pDeep = dynamic_cast<IDeepAccess*>(pManager);
+    if (pDeep == nullptr) return E_FAIL;
+    return ToPublic(pDeep->GetDeviceStatusBlock(lDeviceId, pBlock));
+}
