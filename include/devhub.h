@@ -19,9 +19,66 @@ constexpr OrvLong DT_MICROPHONE = 2;
 constexpr OrvLong DT_SPEAKER = 4;
 constexpr OrvLong DT_HID = 8;
 
-// The microphone object; its interface is declared with its behaviour
-// elsewhere, here it is only handed out.
-struct IOrvMicrophoneDevice;
+// Properties of a microphone (the prop argument of the microphone object's
+// property operations). Volumes are 0 to 65535 (a full-scale endpoint
+// volume reads 65536), mutes and the two switches 0 or 1, the energy (the
+// microphone's level while its events are enabled) 0 to 65535.
+constexpr OrvLong RK_MDP_PRODUCT_ID = 0;
+constexpr OrvLong RK_MDP_VENDOR_ID = 1;
+constexpr OrvLong RK_MDP_REVISION = 2;
+constexpr OrvLong RK_MDP_VOLUME = 3;
+constexpr OrvLong RK_MDP_ENERGY = 4;
+constexpr OrvLong RK_MDP_MUTE = 5;
+constexpr OrvLong RK_MDP_AEC = 6;  // echo cancellation
+constexpr OrvLong RK_MDP_NC = 7;   // noise cancellation
+
+// Property access types.
+constexpr OrvLong RK_PROPERTY_NOT_AVAILABLE = -1;
+constexpr OrvLong RK_PROPERTY_READ_WRITE = 0;
+constexpr OrvLong RK_PROPERTY_READ_ONLY = 1;
+constexpr OrvLong RK_PROPERTY_WRITE_ONLY = 2;
+
+// The sink a client of the microphone object implements. Calls arrive on a
+// thread of the library: arrivals, removals, echo, noise and energy on the
+// thread that first registered with the object (while it dispatches window
+// messages), volume and mute on the thread that first read or wrote them.
+struct IMicrophoneDeviceManagerCallback {
+    virtual void OnDevicePropertyChanged(OrvLong lDeviceId, OrvLong prop, OrvLong value) = 0;
+    virtual void OnDeviceArrival(OrvLong lDeviceId) = 0;
+    virtual void OnDeviceRemoval(OrvLong lDeviceId) = 0;
+
+protected:
+    ~IMicrophoneDeviceManagerCallback() = default;
+};
+
+// The microphone object: microphones by index and ID, their properties, and
+// events of their changes. Every operation answers 0 or -1. Until the first
+// RegisterCallback only RegisterCallback, UnregisterCallback and
+// GetDeviceVidPidRev work. Unregister every sink before giving the object
+// back.
+struct IOrvMicrophoneDevice {
+    virtual OrvResult RegisterCallback(IMicrophoneDeviceManagerCallback* pSink) = 0;
+    virtual OrvResult UnregisterCallback(IMicrophoneDeviceManagerCallback* pSink) = 0;
+    virtual OrvResult GetDeviceCount(OrvLong* plDeviceCount) = 0;
+    virtual OrvResult GetDeviceByIndex(OrvLong lDeviceIndex, OrvLong* plDeviceId) = 0;
+    virtual OrvResult GetDeviceVidPidRev(OrvLong lDeviceId, OrvULong* pVid, OrvULong* pPid, OrvULong* pRev) = 0;
+    virtual OrvResult GetDeviceFriendlyName(OrvLong lDeviceId, OrvWChar* pszFriendlyName,
+                                            OrvULong* pdwFriendlyNameWordCount) = 0;
+    virtual OrvResult GetDevicePath(OrvLong lDeviceId, OrvWChar* pszDevicePath, OrvULong* pdwDevicePathWordCount) = 0;
+    virtual OrvResult GetDevicePropertyAccessType(OrvLong lDeviceId, OrvLong prop, OrvLong* plPropertyAccessType) = 0;
+    virtual OrvResult GetDevicePropertyAttributes(OrvLong lDeviceId, OrvLong prop, OrvLong* plMin, OrvLong* plMax,
+                                                  OrvLong* plStep, OrvLong* plDefault) = 0;
+    virtual OrvResult GetDeviceLONGProperty(OrvLong lDeviceId, OrvLong prop, OrvLong* plValue) = 0;
+    virtual OrvResult SetDeviceLONGProperty(OrvLong lDeviceId, OrvLong prop, OrvLong lValue) = 0;
+    // Energy events flow while the microphone records (RK_MDP_ENERGY).
+    virtual OrvResult EnableDevicePropertyEvents(OrvLong lDeviceId, OrvLong prop) = 0;
+    virtual OrvResult DisableDevicePropertyEvents(OrvLong lDeviceId, OrvLong prop) = 0;
+    virtual OrvResult GetDefaultDevice(OrvLong* plDeviceId) = 0;
+    virtual OrvResult Reserved(OrvLong lValue) = 0;
+
+protected:
+    ~IOrvMicrophoneDevice() = default;
+};
 
 // The sink a client implements to hear of device changes. Calls arrive on a
 // thread of the library, not on the thread that registered the sink.

@@ -2,23 +2,31 @@
 
 #include <new>
 
+#include "devhub/audio/microphone_device_manager.h"
+#include "devhub/audio/speaker_device_manager.h"
 #include "devhub/camera/video_device_manager.h"
 #include "include/devhub.h"
 
-// The managers of each class are added here as they come into the library.
-// A class without one yet fails as a manager that could not be made.
+namespace {
+
+template <typename Manager, typename TypeInterface>
+HRESULT Make(IRKDeviceManager* pCore, DeviceTypeManagerObjects* pObjects) {
+    auto* pManager = new (std::nothrow) Manager(pCore);
+    if (pManager == nullptr) return E_FAIL;
+    pObjects->pKsManager = static_cast<IKsDeviceTypeManager*>(pManager);
+    pObjects->pTypeInterface = static_cast<TypeInterface*>(pManager);
+    return S_OK;
+}
+
+}  // namespace
+
+// One manager for each device class.
 HRESULT CreateDeviceTypeManager(LONG lDeviceType, IRKDeviceManager* pCore, DeviceTypeManagerObjects* pObjects) {
     if (pObjects == nullptr) return E_POINTER;
     switch (lDeviceType) {
-        case DT_VIDEO: {
-            auto* pManager = new (std::nothrow) CVideoDeviceManager(pCore);
-            if (pManager == nullptr) return E_FAIL;
-            pObjects->pKsManager = pManager;
-            pObjects->pTypeInterface = static_cast<IVideoDeviceManager*>(pManager);
-            return S_OK;
-        }
-        case DT_MICROPHONE:
-        case DT_SPEAKER: return E_FAIL;
+        case DT_VIDEO: return Make<CVideoDeviceManager, IVideoDeviceManager>(pCore, pObjects);
+        case DT_MICROPHONE: return Make<CMicrophoneDeviceManager, IMicrophoneDeviceManager>(pCore, pObjects);
+        case DT_SPEAKER: return Make<CSpeakerDeviceManager, ISpeakerDeviceManager>(pCore, pObjects);
         default: return E_INVALIDARG;
     }
 }

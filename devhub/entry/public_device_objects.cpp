@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "devhub/entry/microphone_device_manager_wrapper.h"
 #include "devhub/entry/video_device_manager_wrapper.h"
 
 IOrvVideoDevice* CreateVideoDeviceObject(IRKDeviceManager* pDeviceManager) {
@@ -13,8 +14,11 @@ void DestroyVideoDeviceObject(IOrvVideoDevice* pDevice) {
     if (pDevice != nullptr) static_cast<CVideoDeviceManagerWrapper*>(pDevice)->Destroy();
 }
 
-// The microphone object joins the library here. Until it does, asking for
-// one fails honestly instead of handing out a stand-in.
-IOrvMicrophoneDevice* CreateMicrophoneDeviceObject(IRKDeviceManager* /*pDeviceManager*/) { return nullptr; }
+IOrvMicrophoneDevice* CreateMicrophoneDeviceObject(IRKDeviceManager* pDeviceManager) {
+    return new (std::nothrow) CMicrophoneDeviceManagerWrapper(pDeviceManager);
+}
 
-void DestroyMicrophoneDeviceObject(IOrvMicrophoneDevice* /*pDevice*/) {}
+// A sink may have the object released from inside one of its calls.
+void DestroyMicrophoneDeviceObject(IOrvMicrophoneDevice* pDevice) {
+    if (pDevice != nullptr) static_cast<CMicrophoneDeviceManagerWrapper*>(pDevice)->Destroy();
+}

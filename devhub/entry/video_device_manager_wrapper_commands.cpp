@@ -1,7 +1,7 @@
 // CVideoDeviceManagerWrapper's commands: property pages, effect
 // availability, pan and tilt support, moving the head.
 #include "devhub/camera/capture_filter_controls.h"
-#include "devhub/camera/effect_availability.h"
+#include "devhub/support/effect_availability.h"
 #include "devhub/entry/video_device_manager_wrapper.h"
 #include "platform/machine/machine_system.h"
 #include "platform/shell/shellapi.h"

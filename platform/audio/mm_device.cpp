@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/audio/audio_client.h"
+#include "platform/audio/endpoint_volume.h"
 #include "platform/com/com_memory.h"
 #include "platform/com/com_object.h"
 #include "platform/machine/machine_backend.h"
@@ -52,9 +53,10 @@ public:
     HRESULT Activate(REFIID iid, DWORD, PROPVARIANT*, void** ppInterface) override {
         if (!ppInterface) return E_POINTER;
         *ppInterface = nullptr;
-        if (iid != IAudioClient::kIID) return E_NOINTERFACE;
+        if (iid != IAudioClient::kIID && iid != IAudioEndpointVolume::kIID) return E_NOINTERFACE;
         machine::AudioMachine* audio = machine::CurrentMachine().Audio();
         if (!audio || CurrentState() != DEVICE_STATE_ACTIVE) return AUDCLNT_E_DEVICE_INVALIDATED;
+        if (iid == IAudioEndpointVolume::kIID) return MakeEndpointVolume(m_record, ppInterface);
         auto* client = new (std::nothrow) AudioClient(m_record.devinst, m_record.flow,
                                                       audio->MixFormat(m_record.devinst, m_record.flow),
                                                       audio->PeriodFrames(m_record.devinst, m_record.flow));

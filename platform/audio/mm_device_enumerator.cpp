@@ -5,6 +5,7 @@
 #include "platform/audio/mm_device.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_runtime.h"
+#include "platform/machine/machine_backend.h"
 
 namespace platform::audio {
 namespace {
@@ -56,6 +57,9 @@ public:
 
 const bool g_registered = [] {
     RegisterBuiltInClass(CLSID_MMDeviceEnumerator, [](REFIID riid, void** ppv) -> HRESULT {
+        // A system without the endpoint services has no such class.
+        machine::AudioMachine* audio = machine::CurrentMachine().Audio();
+        if (audio && !audio->EndpointServices()) return REGDB_E_CLASSNOTREG;
         auto* enumerator = new (std::nothrow) DeviceEnumerator;
         if (!enumerator) return E_OUTOFMEMORY;
         const HRESULT hr = enumerator->QueryInterface(riid, ppv);

@@ -52,8 +52,8 @@ protected:
 struct IMMDevice : IUnknown {
     static constexpr IID kIID = {0xD666063F, 0x1587, 0x4E43, {0x81, 0xF1, 0xB9, 0x48, 0xE8, 0x07, 0x36, 0x3F}};
 
-    // IAudioClient (E_NOINTERFACE for others); AUDCLNT_E_DEVICE_INVALIDATED
-    // when the endpoint is not active.
+    // IAudioClient or IAudioEndpointVolume (E_NOINTERFACE for others);
+    // AUDCLNT_E_DEVICE_INVALIDATED when the endpoint is not active.
     virtual HRESULT Activate(REFIID iid, DWORD dwClsCtx, PROPVARIANT* pActivationParams, void** ppInterface) = 0;
     // Read-only: PKEY_Device_FriendlyName, PKEY_Device_DeviceDesc,
     // PKEY_DeviceInterface_FriendlyName.

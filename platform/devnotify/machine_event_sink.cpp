@@ -1,6 +1,7 @@
 // The platform's side of the machine seam: a machine's device and power
 // reports become the notifications applications registered for.
 #include "platform/devnotify/device_broadcast.h"
+#include "platform/machine/audio_control_observers.h"
 #include "platform/machine/device_change_observers.h"
 #include "platform/machine/machine_backend.h"
 
@@ -27,6 +28,9 @@ public:
         NotifyDeviceChangeObservers();
     }
     void Power(WPARAM event) override { devnotify::BroadcastPower(event); }
+    void AudioControlChanged(DWORD devinst, AudioControl control) override {
+        NotifyAudioControlObservers(devinst, control);
+    }
 };
 
 }  // namespace

@@ -1,8 +1,9 @@
-// The media filter framework's capture side: the system device enumerator,
-// monikers of devices with their property bags, capture filters and the
-// camera-control interface of a capture filter. Filters here have no pins
-// and no graph; a capture filter's pictures are read through IVideoCapture
-// (video_capture.h).
+// The media filter framework: the system device enumerator, monikers of
+// devices with their property bags, capture filters and the camera-control
+// interface of a capture filter (a capture filter's pictures are read
+// through IVideoCapture, video_capture.h); and, for playing sound files, the
+// filter graph with a WAVE file source and the audio renderers of the
+// audio renderer category, joined by their pins (control.h runs it).
 #pragma once
 
 #include "platform/com/oleauto.h"
@@ -68,23 +69,91 @@ protected:
 
 inline constexpr CLSID CLSID_SystemDeviceEnum = {0x62BE5D10, 0x60EB, 0x11D0, {0xBD, 0x3B, 0x00, 0xA0, 0xC9, 0x11, 0xCE, 0x86}};
 inline constexpr CLSID CLSID_VideoInputDeviceCategory = {0x860BB310, 0x5D01, 0x11D0, {0xBD, 0x3B, 0x00, 0xA0, 0xC9, 0x11, 0xCE, 0x86}};
+// One renderer per active render endpoint under each of two names: the
+// wave output device's product name (at most 31 characters) and the
+// endpoint's full friendly name. Empty on a system without the endpoint
+// services.
+inline constexpr CLSID CLSID_AudioRendererCategory = {0xE0F158E1, 0xCB04, 0x11D0, {0xBD, 0x4E, 0x00, 0xA0, 0xC9, 0x11, 0xCE, 0x86}};
 inline constexpr IID IID_ICreateDevEnum = ICreateDevEnum::kIID;
 inline constexpr IID IID_IEnumMoniker = IEnumMoniker::kIID;
 inline constexpr IID IID_IMoniker = IMoniker::kIID;
 inline constexpr IID IID_IPropertyBag = IPropertyBag::kIID;
 
-// ---- Filters ------------------------------------------------------------
+// ---- Filters and pins ---------------------------------------------------
+
+enum PIN_DIRECTION { PINDIR_INPUT = 0, PINDIR_OUTPUT = 1 };
+
+struct IPin : IUnknown {
+    static constexpr IID kIID = {0x56A86891, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
+
+    virtual HRESULT QueryDirection(PIN_DIRECTION* pPinDir) = 0;
+
+protected:
+    ~IPin() = default;
+};
+
+struct IEnumPins : IUnknown {
+    static constexpr IID kIID = {0x56A86892, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
+
+    // As IEnumMoniker::Next.
+    virtual HRESULT Next(ULONG cPins, IPin** ppPins, ULONG* pcFetched) = 0;
+    virtual HRESULT Skip(ULONG cPins) = 0;
+    virtual HRESULT Reset() = 0;
+    virtual HRESULT Clone(IEnumPins** ppEnum) = 0;
+
+protected:
+    ~IEnumPins() = default;
+};
 
 struct IBaseFilter : IUnknown {
     static constexpr IID kIID = {0x56A86895, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
 
     virtual HRESULT GetClassID(CLSID* pClassID) = 0;
+    // The filter's pins; a filter without pins (a capture filter here)
+    // answers E_NOTIMPL.
+    virtual HRESULT EnumPins(IEnumPins** ppEnum) {
+        if (ppEnum) *ppEnum = nullptr;
+        return E_NOTIMPL;
+    }
 
 protected:
     ~IBaseFilter() = default;
 };
 
 inline constexpr IID IID_IBaseFilter = IBaseFilter::kIID;
+inline constexpr IID IID_IPin = IPin::kIID;
+inline constexpr IID IID_IEnumPins = IEnumPins::kIID;
+
+constexpr HRESULT VFW_E_NOT_CONNECTED = static_cast<HRESULT>(0x80040209u);
+constexpr HRESULT VFW_E_ALREADY_CONNECTED = static_cast<HRESULT>(0x80040204u);
+constexpr HRESULT VFW_E_CANNOT_CONNECT = static_cast<HRESULT>(0x80040217u);
+constexpr HRESULT VFW_E_NOT_IN_GRAPH = static_cast<HRESULT>(0x8004025Fu);
+constexpr HRESULT VFW_E_INVALID_FILE_FORMAT = static_cast<HRESULT>(0x8004022Fu);
+constexpr HRESULT VFW_E_NO_AUDIO_HARDWARE = static_cast<HRESULT>(0x80040256u);
+
+// ---- The filter graph ---------------------------------------------------
+
+// Builds a graph of filters and connects their pins. A WAVE file's source
+// filter has one output pin; an audio renderer one input pin, which takes a
+// WAVE source's output. Filters added keep a reference until the graph goes.
+struct IGraphBuilder : IUnknown {
+    static constexpr IID kIID = {0x56A868A9, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
+
+    virtual HRESULT AddFilter(IBaseFilter* pFilter, LPCWSTR pName) = 0;
+    virtual HRESULT RemoveFilter(IBaseFilter* pFilter) = 0;
+    // Connects an output pin to an input pin of filters in this graph.
+    virtual HRESULT Connect(IPin* ppinOut, IPin* ppinIn) = 0;
+    // A source filter for the file (a WAVE file, checked throughout; the
+    // file's error as an HRESULT, or VFW_E_INVALID_FILE_FORMAT), added to the
+    // graph and handed out with a reference.
+    virtual HRESULT AddSourceFilter(LPCWSTR lpcwstrFileName, LPCWSTR lpcwstrFilterName, IBaseFilter** ppFilter) = 0;
+
+protected:
+    ~IGraphBuilder() = default;
+};
+
+inline constexpr CLSID CLSID_FilterGraph = {0xE436EBB3, 0x524F, 0x11CE, {0x9F, 0x53, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
+inline constexpr IID IID_IGraphBuilder = IGraphBuilder::kIID;
 
 // ---- Camera control -----------------------------------------------------
 

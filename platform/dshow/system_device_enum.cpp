@@ -4,7 +4,9 @@
 
 #include "platform/com/com_object.h"
 #include "platform/com/com_runtime.h"
+#include "platform/dshow/audio_renderer_devices.h"
 #include "platform/dshow/moniker_enumerator.h"
+#include "platform/dshow/moniker_list.h"
 
 namespace platform::dshow {
 namespace {
@@ -14,7 +16,13 @@ public:
     HRESULT CreateClassEnumerator(REFCLSID clsidDeviceClass, IEnumMoniker** ppEnumMoniker, DWORD) override {
         if (ppEnumMoniker == nullptr) return E_POINTER;
         *ppEnumMoniker = nullptr;
-        // Only video input devices are known; other categories are empty.
+        if (clsidDeviceClass == CLSID_AudioRendererCategory) {
+            std::vector<ComPtr<IMoniker>> renderers = AudioRendererMonikers();
+            if (renderers.empty()) return S_FALSE;
+            *ppEnumMoniker = new (std::nothrow) MonikerList(std::move(renderers));
+            return *ppEnumMoniker != nullptr ? S_OK : E_OUTOFMEMORY;
+        }
+        // Other categories than these two are empty.
         if (clsidDeviceClass != CLSID_VideoInputDeviceCategory) return S_FALSE;
         std::vector<VideoInputDevice> devices = FindVideoInputDevices();
         if (devices.empty()) return S_FALSE;

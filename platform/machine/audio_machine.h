@@ -56,9 +56,45 @@ public:
     virtual void Stop() = 0;
 };
 
+// The controls an audio device's hardware offers: its microphone's volume
+// and mute, a line input's volume, its loudspeaker's master volume and the
+// volume and mute of what software plays into it (the wave output). The
+// legacy mixer and the endpoint volume are two views of these same values.
+enum class AudioControl { kMicrophoneVolume, kMicrophoneMute, kLineInVolume, kMasterVolume, kWaveVolume, kWaveMute };
+
+// One control as the machine holds it: volumes 0.0 to 1.0, mutes 0 or 1.
+struct AudioControlState {
+    bool present = false;   // the device has this control (and is present)
+    double value = 0.0;
+    UINT32 steps = 65535;   // a volume's hardware resolution: the mixer shows 0..steps
+    bool hardware = true;   // the device applies it itself (else software does)
+};
+
 class AudioMachine {
 public:
     virtual ~AudioMachine() = default;
+
+    // Whether the system offers the audio endpoint services; without them
+    // the endpoint enumerator cannot be created, while the wave devices and
+    // their mixers stay.
+    virtual bool EndpointServices() { return true; }
+    // A control of a present node with audio: absent (present false) for a
+    // node or control the machine does not have.
+    virtual AudioControlState ReadControl(DWORD devinst, AudioControl control) {
+        (void)devinst;
+        (void)control;
+        return {};
+    }
+    // Sets a control (volumes are clamped to 0..1, mutes are 0 or 1):
+    // ERROR_SUCCESS, or ERROR_FILE_NOT_FOUND for a control the node lacks.
+    // A write that changes the value is reported through
+    // MachineEvents::AudioControlChanged before this returns.
+    virtual DWORD WriteControl(DWORD devinst, AudioControl control, double value) {
+        (void)devinst;
+        (void)control;
+        (void)value;
+        return ERROR_FILE_NOT_FOUND;
+    }
 
     // The shared-mode format of a node's audio in one direction.
     virtual AudioStreamFormat MixFormat(DWORD devinst, AudioFlow flow) = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine/audio_machine.h"
 #include "platform/types/wintypes.h"
 
 namespace platform::machine {
@@ -33,6 +34,12 @@ public:
     virtual void TreeReplaced() = 0;
     // A power event (PBT_...), to every top-level window.
     virtual void Power(WPARAM event) = 0;
+    // A control of a node's audio changed value (whoever changed it: the
+    // platform, a person at the machine, a test), on the changing thread.
+    virtual void AudioControlChanged(DWORD devinst, AudioControl control) {
+        (void)devinst;
+        (void)control;
+    }
 };
 
 }  // namespace platform::machine

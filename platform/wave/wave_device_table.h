@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/machine/audio_machine.h"
+#include "platform/wave/mmsystem.h"
 
 namespace platform::wave {
 
@@ -27,5 +28,13 @@ std::optional<WaveDevice> FindWaveDevice(machine::AudioFlow flow, UINT number);
 
 // The capabilities record's name field holds 32 characters with the terminator.
 constexpr size_t kProductNameChars = 31;
+
+// The device a device ID, WAVE_MAPPER (the first device) or an open handle of
+// the direction names; nothing for anything else.
+std::optional<WaveDevice> ResolveWaveDevice(machine::AudioFlow flow, UINT_PTR id);
+void FillCaps(const WaveDevice& device, WAVEINCAPSW* caps);
+void FillCaps(const WaveDevice& device, WAVEOUTCAPSW* caps);
+// MMSYSERR_NOERROR when the node's device takes the format, else WAVERR_BADFORMAT.
+MMRESULT QueryFormat(machine::AudioFlow flow, DWORD devinst, const WAVEFORMATEX& format);
 
 }  // namespace platform::wave

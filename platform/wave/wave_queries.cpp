@@ -1,5 +1,6 @@
 // waveIn/waveOut device counts and the driver queries.
 #include "platform/wave/mmsystem.h"
+#include "platform/wave/open_handles.h"
 #include "platform/wave/wave_device_table.h"
 
 namespace {
@@ -25,10 +26,9 @@ MMRESULT AnswerString(const std::u16string& text, DWORD_PTR dw1, DWORD_PTR dw2) 
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT Message(AudioFlow flow, UINT_PTR number, UINT message, DWORD_PTR dw1, DWORD_PTR dw2) {
-    if (number > 0xFFFFFFFFu) return MMSYSERR_INVALHANDLE;
-    const std::optional<WaveDevice> device = platform::wave::FindWaveDevice(flow, static_cast<UINT>(number));
-    if (!device) return MMSYSERR_BADDEVICEID;
+MMRESULT Message(AudioFlow flow, UINT_PTR id, UINT message, DWORD_PTR dw1, DWORD_PTR dw2) {
+    const std::optional<WaveDevice> device = platform::wave::ResolveWaveDevice(flow, id);
+    if (!device) return platform::wave::IsHandleValue(id) ? MMSYSERR_INVALHANDLE : MMSYSERR_BADDEVICEID;
     switch (message) {
     case DRV_QUERYFUNCTIONINSTANCEIDSIZE: return AnswerSize(device->endpoint_id, dw1);
     case DRV_QUERYFUNCTIONINSTANCEID: return AnswerString(device->endpoint_id, dw1, dw2);

@@ -28,6 +28,48 @@ bool HasInterface(const DeviceNode& node, const GUID& category) {
                        [&](const DeviceInterface& i) { return i.category == category; });
 }
 
+using platform::machine::AudioControl;
+
+// Where a control lives in the device's state, and whether a node of that
+// kind has it: microphones have volume and mute, on-board audio a line
+// input too, loudspeakers a master volume and a wave output volume and mute.
+double* ControlField(DeviceState& state, AudioControl control) {
+    switch (control) {
+        case AudioControl::kMicrophoneVolume: return &state.mic_volume;
+        case AudioControl::kLineInVolume: return &state.line_in_volume;
+        case AudioControl::kMasterVolume: return &state.master_volume;
+        case AudioControl::kWaveVolume: return &state.wave_volume;
+        default: return nullptr;
+    }
+}
+
+bool* MuteField(DeviceState& state, AudioControl control) {
+    if (control == AudioControl::kMicrophoneMute) return &state.mic_mute;
+    if (control == AudioControl::kWaveMute) return &state.wave_mute;
+    return nullptr;
+}
+
+bool NodeHasControl(const DeviceNode& node, DriverKind kind, AudioControl control) {
+    if (!HasInterface(node, KSCATEGORY_AUDIO)) return false;
+    switch (control) {
+        case AudioControl::kMicrophoneVolume:
+        case AudioControl::kMicrophoneMute: return HasInterface(node, KSCATEGORY_CAPTURE);
+        case AudioControl::kLineInVolume: return kind == DriverKind::kGenericAudio && HasInterface(node, KSCATEGORY_CAPTURE);
+        default: return HasInterface(node, KSCATEGORY_RENDER);
+    }
+}
+
+// Reads or writes one control in the state; the result is the value after.
+double AccessControl(DeviceState& state, AudioControl control, const double* write) {
+    if (bool* mute = MuteField(state, control)) {
+        if (write) *mute = *write != 0.0;
+        return *mute ? 1.0 : 0.0;
+    }
+    double* volume = ControlField(state, control);
+    if (write) *volume = std::clamp(*write, 0.0, 1.0);
+    return *volume;
+}
+
 }  // namespace
 
 struct AudioEngine::Slot {
@@ -122,6 +164,62 @@ DWORD AudioEngine::OpenStream(DWORD devinst, AudioFlow flow, std::shared_ptr<Aud
     // A removal between the look above and the registration missed the slot.
     if (!m_machine.Current().Present(devinst)) DeviceGone(slot->device.get());
     return ERROR_SUCCESS;
+}
+
+bool AudioEngine::EndpointServices() { return m_machine.Current().world->settings().endpoint_services; }
+
+platform::machine::AudioControlState AudioEngine::ReadControl(DWORD devinst, AudioControl control) {
+    const WorldView view = m_machine.Current();
+    const DeviceNode* node = view.world->Node(devinst);
+    const SimDevice* device = node ? view.world->DeviceOf(*node) : nullptr;
+    const std::optional<DriverKind> kind = node ? view.world->DriverOf(*node) : std::nullopt;
+    platform::machine::AudioControlState result;
+    if (!device || !kind || !view.Present(devinst) || !NodeHasControl(*node, *kind, control)) return result;
+    device->state->With([&](DeviceState& state) {
+        result.value = AccessControl(state, control, nullptr);
+        result.steps = state.volume_steps;
+    });
+    result.present = true;
+    result.hardware = *kind == DriverKind::kMakerAudio;
+    return result;
+}
+
+DWORD AudioEngine::WriteControl(DWORD devinst, AudioControl control, double value) {
+    const WorldView view = m_machine.Current();
+    const DeviceNode* node = view.world->Node(devinst);
+    const SimDevice* device = node ? view.world->DeviceOf(*node) : nullptr;
+    const std::optional<DriverKind> kind = node ? view.world->DriverOf(*node) : std::nullopt;
+    if (!device || !kind || !view.Present(devinst) || !NodeHasControl(*node, *kind, control))
+        return ERROR_FILE_NOT_FOUND;
+    const bool changed = device->state->With([&](DeviceState& state) {
+        const double before = AccessControl(state, control, nullptr);
+        return AccessControl(state, control, &value) != before;
+    });
+    if (changed) m_machine.ReportAudioControl(devinst, control);
+    return ERROR_SUCCESS;
+}
+
+DWORD AudioEngine::AudioNodeOf(const DeviceStateCell* device) {
+    const WorldView view = m_machine.Current();
+    for (const SimDevice& candidate : view.world->devices()) {
+        if (candidate.state.get() != device) continue;
+        for (DevInst devinst : candidate.nodes) {
+            const DeviceNode* node = view.world->Node(devinst);
+            if (node && HasInterface(*node, KSCATEGORY_AUDIO)) return devinst;
+        }
+    }
+    return 0;
+}
+
+bool AudioEngine::SetControl(const std::shared_ptr<DeviceStateCell>& device, AudioControl control, double value) {
+    const DWORD devinst = AudioNodeOf(device.get());
+    const WorldView view = m_machine.Current();
+    const DeviceNode* node = devinst ? view.world->Node(devinst) : nullptr;
+    const std::optional<DriverKind> kind = node ? view.world->DriverOf(*node) : std::nullopt;
+    if (!node || !kind || !NodeHasControl(*node, *kind, control)) return false;
+    if (view.Present(devinst)) return WriteControl(devinst, control, value) == ERROR_SUCCESS;
+    device->With([&](DeviceState& state) { AccessControl(state, control, &value); });
+    return true;
 }
 
 void AudioEngine::SetSpeed(double speed) {
@@ -326,6 +424,11 @@ void AudioEngine::RenderDevice(DeviceAudio& audio, const std::vector<std::shared
         const UINT32 given = std::min(slot->client->RenderPacket(audio.packet.data(), kPeriodFrames), kPeriodFrames);
         for (size_t i = 0; i < size_t(given) * kChannels; ++i) audio.mix[i] += audio.packet[i];
     }
+    // The loudspeaker's own volume and mute shape what it plays.
+    const DeviceState state = streams.front()->device->Snapshot();
+    const float gain = state.wave_mute ? 0.0f : static_cast<float>(state.master_volume * state.wave_volume);
+    if (gain != 1.0f)
+        for (float& sample : audio.mix) sample *= gain;
     std::vector<std::shared_ptr<AudioSink>> sinks;
     {
         std::lock_guard wiring(audio.mutex);
@@ -344,7 +447,13 @@ void AudioEngine::CaptureInto(DeviceAudio& audio, Slot& slot, const DeviceState&
         if (audio.loop) audio.loop->SetConnected(!state.loop_broken);
     }
     std::vector<float> packet(size_t(kPeriodFrames) * kChannels, kMutedGarbage);
-    if (!state.mic_muted) source->Fill(position, packet.data(), kPeriodFrames, kChannels);
+    if (!state.mic_muted) {
+        source->Fill(position, packet.data(), kPeriodFrames, kChannels);
+        // The microphone's own mute and volume act before the converter.
+        const float gain = state.mic_mute ? 0.0f : static_cast<float>(state.mic_volume);
+        if (gain != 1.0f)
+            for (float& sample : packet) sample *= gain;
+    }
     const auto give_up = AudioClock::RealClock::now() + kPatience;
     while (!slot.client->CapturePacket(position, packet.data(), kPeriodFrames, state.mic_muted)) {
         if (!patient || AudioClock::RealClock::now() >= give_up) return;  // overrun: the packet is lost

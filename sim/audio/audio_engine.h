@@ -41,6 +41,15 @@ public:
     DWORD OpenStream(DWORD devinst, platform::machine::AudioFlow flow,
                      std::shared_ptr<platform::machine::AudioStreamClient> client,
                      std::unique_ptr<platform::machine::AudioStream>* stream) override;
+    bool EndpointServices() override;
+    platform::machine::AudioControlState ReadControl(DWORD devinst, platform::machine::AudioControl control) override;
+    DWORD WriteControl(DWORD devinst, platform::machine::AudioControl control, double value) override;
+
+    // A person's or a test's hand on a device's control (by its state): the
+    // same as a write through the seam, also while the device is unplugged
+    // (then nobody is told). False for a control the device lacks.
+    bool SetControl(const std::shared_ptr<DeviceStateCell>& device, platform::machine::AudioControl control,
+                    double value);
 
     // The clock's speed (audio seconds per real second). Any thread.
     void SetSpeed(double speed);
@@ -76,6 +85,8 @@ private:
     DeviceAudio& AudioOf(const std::shared_ptr<DeviceStateCell>& device, DriverKind kind);
     DriverKind AudioKindOf(const std::shared_ptr<DeviceStateCell>& device);
     bool AnyRunning() const;
+    // The device's node with audio in the current world (0: none).
+    DWORD AudioNodeOf(const DeviceStateCell* device);
     void EnsureThread();
 
     Machine& m_machine;

@@ -244,6 +244,11 @@ void AddMakerCameraSets(SimDriver& driver, PropertyChangeEvents* cameraEvents) {
 void AddMakerAudioSets(SimDriver& driver) {
     driver.AddPropertySet(kEchoCancellationSet, std::make_unique<ValuePropertySet>(std::vector<ValueProperty>{
                                                     {kEchoCancellationProperty, 0, 1, 1, 1}}));
+    const bool noise = driver.state().With([](DeviceState& state) { return state.noise_cancellation; });
+    if (noise) {
+        driver.AddPropertySet(kNoiseCancellationSet, std::make_unique<ValuePropertySet>(std::vector<ValueProperty>{
+                                                         {kNoiseCancellationProperty, 0, 1, 1, 0}}));
+    }
 }
 
 }  // namespace sim

@@ -1,7 +1,7 @@
 // The kernel-streaming sets the simulated cameras and the speakerphone's
 // audio driver offer beyond set-support probing: camera control, video
 // processing, the maker's extension units, driver information, device
-// usage, the camera's change events and echo cancellation.
+// usage, the camera's change events, echo and noise cancellation.
 #pragma once
 
 #include "sim/drivers/sim_driver.h"
@@ -18,7 +18,8 @@ PropertyChangeEvents* AddCameraSets(SimDriver& driver);
 // extension units as topology nodes, device usage. Moving the head through
 // the lens set raises cameraEvents as camera control does.
 void AddMakerCameraSets(SimDriver& driver, PropertyChangeEvents* cameraEvents);
-// The speakerphone's audio driver: echo cancellation.
+// The speakerphone's audio driver: echo cancellation, and noise
+// cancellation when the device offers it.
 void AddMakerAudioSets(SimDriver& driver);
 
 // Sets and ids software addresses.
@@ -27,6 +28,8 @@ inline constexpr GUID kMakerDriverSet = {0x9687FAF6, 0x8BE7, 0x42B6, {0xA8, 0x17
 inline constexpr GUID kDeviceUsageSet = {0x7D2C5E6F, 0x1ED0, 0x4668, {0xA5, 0xA3, 0xEA, 0xC3, 0xF6, 0xCD, 0xBF, 0x9F}};
 inline constexpr GUID kEchoCancellationSet = {0x05F610B4, 0xA4F5, 0x4471, {0x9B, 0xF6, 0x5A, 0x17, 0xB4, 0xD1, 0x3E, 0x7F}};
 inline constexpr ULONG kEchoCancellationProperty = 4;
+inline constexpr GUID kNoiseCancellationSet = {0xFEE16393, 0x6F5C, 0x414A, {0xA0, 0x7E, 0xF4, 0x21, 0xE6, 0xCC, 0xC9, 0xC5}};
+inline constexpr ULONG kNoiseCancellationProperty = 4;
 inline constexpr ULONG kDriverVendorProperty = 0;
 inline constexpr ULONG kDriverProductProperty = 1;
 inline constexpr ULONG kDriverRevisionProperty = 2;

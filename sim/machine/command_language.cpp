@@ -33,6 +33,44 @@ std::string Holder(const SimDevice& device, const DeviceState& state) {
     return state.in_use_by.empty() ? "  free" : "  in-use-by=" + state.in_use_by;
 }
 
+std::string Percent(double value) { return std::to_string(static_cast<int>(value * 100.0 + 0.5)) + "%"; }
+
+// The audio controls that a person or a program moved from where they start.
+std::string AudioControls(const DeviceState& state) {
+    std::string text;
+    if (state.mic_volume != 1.0) text += "  mic-volume=" + Percent(state.mic_volume);
+    if (state.mic_mute) text += "  mic-mute";
+    if (state.line_in_volume != 1.0) text += "  line-in-volume=" + Percent(state.line_in_volume);
+    if (state.master_volume != 1.0) text += "  master-volume=" + Percent(state.master_volume);
+    if (state.wave_volume != 1.0) text += "  wave-volume=" + Percent(state.wave_volume);
+    if (state.wave_mute) text += "  wave-mute";
+    return text;
+}
+
+// "mic", "line-in", "master", "wave": the control a command names.
+std::optional<platform::machine::AudioControl> VolumeControlNamed(const std::string& name) {
+    using platform::machine::AudioControl;
+    if (name == "mic") return AudioControl::kMicrophoneVolume;
+    if (name == "line-in") return AudioControl::kLineInVolume;
+    if (name == "master") return AudioControl::kMasterVolume;
+    if (name == "wave") return AudioControl::kWaveVolume;
+    return std::nullopt;
+}
+
+bool SetAudioControl(const std::string& name, platform::machine::AudioControl control, double value,
+                     std::string* output) {
+    auto state = machine().State(name);
+    if (!state) {
+        *output = "no device named \"" + name + "\"";
+        return false;
+    }
+    if (!machine().audio().SetControl(state, control, value)) {
+        *output = name + " has no such control";
+        return false;
+    }
+    return true;
+}
+
 std::string DeviceLine(const SimDevice& device) {
     DeviceState state = device.state->Snapshot();
     char line[160];
@@ -43,7 +81,7 @@ std::string DeviceLine(const SimDevice& device) {
     if (state.mic_stalled) text += "  mic stalled";
     if (state.audio_start_fails) text += "  audio start fails";
     if (state.loop_broken) text += "  loop broken";
-    return text + "\n";
+    return text + AudioControls(state) + "\n";
 }
 
 // "camera: pan -3 tilt 0 zoom 100 frames 412 streaming"
@@ -212,6 +250,32 @@ const std::vector<Command>& Commands() {
              if (!WithState(words[1], output, [broken](DeviceState& state) { state.loop_broken = broken; }))
                  return false;
              *output = words[1] + (broken ? ": the loudspeaker is not heard" : ": the loudspeaker is heard");
+             return true;
+         }},
+        {"volume", "NAME mic|line-in|master|wave PERCENT", "sets a volume of the device's hardware (0 to 100)", 3,
+         [](const Words& words, std::string* output) {
+             const auto control = VolumeControlNamed(words[2]);
+             char* end = nullptr;
+             const long percent = std::strtol(words[3].c_str(), &end, 10);
+             if (!control || !end || *end != 0 || words[3].empty() || percent < 0 || percent > 100) {
+                 *output = "\"volume\" needs mic, line-in, master or wave and a percentage from 0 to 100";
+                 return false;
+             }
+             if (!SetAudioControl(words[1], *control, static_cast<double>(percent) / 100.0, output)) return false;
+             *output = words[1] + ": " + words[2] + " volume " + words[3] + "%";
+             return true;
+         }},
+        {"mute", "NAME mic|wave on|off", "mutes or unmutes the device's microphone or its wave output", 3,
+         [](const Words& words, std::string* output) {
+             using platform::machine::AudioControl;
+             const bool mic = words[2] == "mic";
+             if ((!mic && words[2] != "wave") || (words[3] != "on" && words[3] != "off")) {
+                 *output = "\"mute\" needs mic or wave and on or off";
+                 return false;
+             }
+             const AudioControl control = mic ? AudioControl::kMicrophoneMute : AudioControl::kWaveMute;
+             if (!SetAudioControl(words[1], control, words[3] == "on" ? 1.0 : 0.0, output)) return false;
+             *output = words[1] + ": " + words[2] + (words[3] == "on" ? " muted" : " unmuted");
              return true;
          }},
         {"audio-speed", "N", "runs the audio clock N times faster than real time (1: real time)", 1,

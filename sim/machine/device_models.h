@@ -12,6 +12,10 @@
 
 namespace sim {
 
+// The interface class of the maker's noise-cancellation control.
+inline constexpr GUID kNoiseCancellationInterface = {
+    0x01083072, 0xDBF5, 0x4EDC, {0x8E, 0xF6, 0x9B, 0xFE, 0x8F, 0x10, 0x91, 0xE1}};
+
 // Which simulated driver answers the kernel-streaming requests of a function.
 enum class DriverKind { kMakerCamera, kMakerAudio, kGenericCamera, kGenericAudio, kHid };
 

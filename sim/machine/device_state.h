@@ -63,6 +63,17 @@ struct DeviceState {
     bool mic_stalled = false;        // the microphone delivers no packets at all
     bool audio_start_fails = false;  // the device refuses to start a stream
     bool loop_broken = false;        // the loudspeaker's sound never reaches the microphone
+    // Audio controls as the device's hardware holds them (volumes 0..1); the
+    // microphone's apply to what it records, the others to what its
+    // loudspeaker plays.
+    double mic_volume = 1.0;
+    bool mic_mute = false;
+    double line_in_volume = 1.0;  // on-board audio's line input (nothing is connected to it)
+    double master_volume = 1.0;
+    double wave_volume = 1.0;
+    bool wave_mute = false;
+    unsigned volume_steps = 65535;  // the volumes' hardware resolution
+    bool noise_cancellation = false;  // the speakerphone offers its noise-cancellation interface
 };
 
 // A device's state behind its own lock, shared by the machine and the

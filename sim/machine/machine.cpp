@@ -126,6 +126,10 @@ platform::machine::MachineEvents* Machine::Events() {
     return events_;
 }
 
+void Machine::ReportAudioControl(DevInst devinst, platform::machine::AudioControl control) {
+    if (platform::machine::MachineEvents* events = Events()) events->AudioControlChanged(devinst, control);
+}
+
 void Machine::SetPlugged(const SimDevice& device, bool plugged) {
     device.state->With([plugged](DeviceState& state) {
         state.plugged = plugged;

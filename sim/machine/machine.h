@@ -68,6 +68,9 @@ public:
 
     // The machine's sound: its clock and the wiring of its devices.
     AudioEngine& audio() { return audio_; }
+    // Tells the platform that a control of a node's audio changed (on the
+    // calling thread, without the machine's locks).
+    void ReportAudioControl(DevInst devinst, platform::machine::AudioControl control);
 
     // Live events. They fail (false, with the reason in *error) for an
     // unknown name, a device already in the asked state, or one another event

@@ -87,6 +87,12 @@ const std::map<std::string, Handler>& Handlers() {
              settings->page_program = value == "yes";
              return {};
          }},
+        {"endpoint-services",
+         [](const std::string& value, MachineSettings* settings) -> std::string {
+             if (value != "yes" && value != "no") return BadValue(value, "endpoint-services", "yes or no");
+             settings->endpoint_services = value == "yes";
+             return {};
+         }},
     };
     return handlers;
 }

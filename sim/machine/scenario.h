@@ -39,6 +39,8 @@ struct ScenarioDevice {
     std::string mic = "ok";
     bool audio_start_fails = false;
     bool loop_broken = false;
+    unsigned volume_steps = 65535;   // audio: the hardware volumes' resolution
+    bool noise_cancellation = true;  // speakerphone: its noise-cancellation interface
     std::optional<std::string> friendly_name;
     std::optional<std::string> manufacturer;  // of every function node
     std::vector<DriverValueSetting> driver_values;  // in line order; later ones win
@@ -58,6 +60,7 @@ struct MachineSettings {
     // The maker's effect libraries under <common files>\Deduder\NBVFX.
     std::vector<std::string> effect_libraries = {"Pindara.dll", "Quorbex.dll", "Tarnix.dll", "Welbrin.dll"};
     bool page_program = true;  // "OrvDPPApp.exe" in the system folder
+    bool endpoint_services = true;  // the audio endpoint services exist
 };
 
 struct Scenario {

@@ -157,6 +157,20 @@ const std::map<std::string, Handler>& DeviceHandlers() {
              device->loop_broken = !*connected;
              return {};
          }},
+        {"volume-steps",
+         [](const DeviceModel& model, const Value& value, ScenarioDevice* device) -> std::string {
+             if (!HasFunction(model, "audio")) return "\"volume-steps\" does not apply to " + model.model;
+             auto number = ParseNumber(*value, 10);
+             if (!number || *number < 1 || *number > 65535) return BadValue(*value, "volume-steps", "1 to 65535");
+             device->volume_steps = static_cast<unsigned>(*number);
+             return {};
+         }},
+        {"noise-cancellation",
+         [](const DeviceModel& model, const Value& value, ScenarioDevice* device) -> std::string {
+             if (!model.maker || !HasFunction(model, "audio"))
+                 return "\"noise-cancellation\" does not apply to " + model.model;
+             return YesNo("noise-cancellation", &ScenarioDevice::noise_cancellation)(model, value, device);
+         }},
         {"effects",
          [](const DeviceModel& model, const Value& value, ScenarioDevice* device) -> std::string {
              if (!HasFunction(model, "video")) return "\"effects\" does not apply to " + model.model;

@@ -123,6 +123,8 @@ private:
         state.mic_stalled = line.mic == "stalled";
         state.audio_start_fails = line.audio_start_fails;
         state.loop_broken = line.loop_broken;
+        state.volume_steps = line.volume_steps;
+        state.noise_cancellation = model.maker && HasFunction(model, "audio") && line.noise_cancellation;
         device.state = std::make_shared<DeviceStateCell>(std::move(state));
         world_.devices_.push_back(std::move(device));
         const SimDevice& added = world_.devices_.back();
@@ -211,6 +213,12 @@ private:
             if (!line.speaker && interface.category == KSCATEGORY_RENDER) continue;
             std::u16string path = InterfacePath(node.instance_id, interface);
             node.interfaces.push_back({interface.category, path, friendly});
+        }
+        // The maker's audio driver offers noise cancellation on an interface
+        // class of its own.
+        if (function.driver == DriverKind::kMakerAudio && line.noise_cancellation) {
+            const InterfaceModel noise{kNoiseCancellationInterface, "global"};
+            node.interfaces.push_back({noise.category, InterfacePath(node.instance_id, noise), friendly});
         }
         if (model.maker) AddInstallerDefaults(&node);
         ApplySettings(function.name, line, &node);

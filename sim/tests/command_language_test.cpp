@@ -39,6 +39,15 @@ TEST(CommandLanguage, CommandsAndTheirAnswers) {
         {"mic speakerphone loud", false, "\"mic\" needs ok, muted or stalled"},
         {"audio-start speakerphone fails", true, "speakerphone: audio streams will not start"},
         {"loop speakerphone no", true, "speakerphone: the loudspeaker is not heard"},
+        {"volume speakerphone mic 40", true, "speakerphone: mic volume 40%"},
+        {"volume speakerphone master 100", true, "speakerphone: master volume 100%"},
+        {"volume speakerphone line-in 10", false, "speakerphone has no such control"},
+        {"volume speakerphone mic 101", false, "\"volume\" needs mic, line-in, master or wave and a percentage from 0 to 100"},
+        {"volume speakerphone bass 10", false, "\"volume\" needs mic, line-in, master or wave and a percentage from 0 to 100"},
+        {"volume camera mic 10", false, "camera has no such control"},
+        {"mute speakerphone mic on", true, "speakerphone: mic muted"},
+        {"mute speakerphone wave off", true, "speakerphone: wave unmuted"},
+        {"mute speakerphone mic maybe", false, "\"mute\" needs mic or wave and on or off"},
         {"audio-speed 4", true, "audio clock: 4 times real time"},
         {"audio-speed 1", true, "audio clock: 1 times real time"},
         {"audio-speed fast", false, "\"audio-speed\" needs a positive number"},
@@ -70,6 +79,15 @@ TEST(CommandLanguage, DevicesListsNamesModelsIdsAndState) {
     EXPECT_EQ(output,
               "speakerphone     mx7700-speakerphone  2F7A:0B22  plugged  mic muted  audio start fails  loop broken\n"
               "onboard-audio    onboard-audio        14F1:5043  plugged  mic stalled\n"
+              "# the machine is awake\n");
+    ASSERT_TRUE(sim::RunCommand("volume speakerphone mic 25", &output));
+    ASSERT_TRUE(sim::RunCommand("mute speakerphone mic on", &output));
+    ASSERT_TRUE(sim::RunCommand("volume onboard-audio line-in 0", &output));
+    ASSERT_TRUE(sim::RunCommand("devices", &output));
+    EXPECT_EQ(output,
+              "speakerphone     mx7700-speakerphone  2F7A:0B22  plugged  mic muted  audio start fails  loop broken"
+              "  mic-volume=25%  mic-mute\n"
+              "onboard-audio    onboard-audio        14F1:5043  plugged  mic stalled  line-in-volume=0%\n"
               "# the machine is awake\n");
 }
 

@@ -68,7 +68,7 @@ TEST_F(NotificationOrder, AnotherWorldIsReportedAsRemovalsThenArrivals) {
     Trace expected = Join(kCameraRemoveComplete,
                           {"remove-complete speakerphone-audio", "remove-complete 0b22/capture",
                            "remove-complete 0b22/capture", "remove-complete 0b22/render", "remove-complete 0b22/audio",
-                           "remove-complete 0b22/hid", "arrival 0b24/capture", "arrival 0b24/capture",
+                           "remove-complete 0b22/noise", "remove-complete 0b22/hid", "arrival 0b24/capture", "arrival 0b24/capture",
                            "arrival 0b24/video", "arrival 0b24/hid"});
     EXPECT_EQ(window_.Trace(), expected);
     auto capture = simtest::WalkInterfaces(KSCATEGORY_CAPTURE);

@@ -56,6 +56,22 @@ TEST(ScenarioParser, AudioSettingsLandInTheDevice) {
     EXPECT_TRUE(scenario.devices.at(0).loop_broken);
     EXPECT_EQ(scenario.devices.at(1).mic, "muted");
     EXPECT_FALSE(scenario.devices.at(1).loop_broken);
+    EXPECT_TRUE(scenario.machine.endpoint_services);
+}
+
+TEST(ScenarioParser, MixerAndMachineSettings) {
+    Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(ParseScenario("machine endpoint-services=no\n"
+                              "device mx7700-speakerphone noise-cancellation=no\n"
+                              "device onboard-audio volume-steps=100",
+                              "t", &scenario, &error))
+        << error;
+    ASSERT_EQ(scenario.devices.size(), 2u);  // the machine line is no device
+    EXPECT_FALSE(scenario.machine.endpoint_services);
+    EXPECT_FALSE(scenario.devices.at(0).noise_cancellation);
+    EXPECT_EQ(scenario.devices.at(0).volume_steps, 65535u);
+    EXPECT_EQ(scenario.devices.at(1).volume_steps, 100u);
 }
 
 TEST(ScenarioParser, SettingsLandInTheDevice) {
@@ -107,6 +123,15 @@ TEST(ScenarioParser, MalformedLinesNameFileLineAndProblem) {
          "w.scenario:1: bad value \"a/b\" for \"in-use-by\" (expected a program name (letters, digits, '-' or '_'))"},
         {"device mx7700-camera zoom=maybe", "w.scenario:1: bad value \"maybe\" for \"zoom\" (expected yes or no)"},
         {"device onboard-audio zoom=no", "w.scenario:1: \"zoom\" does not apply to onboard-audio"},
+        {"device onboard-audio volume-steps=0",
+         "w.scenario:1: bad value \"0\" for \"volume-steps\" (expected 1 to 65535)"},
+        {"device mx7700-camera volume-steps=10", "w.scenario:1: \"volume-steps\" does not apply to mx7700-camera"},
+        {"device onboard-audio noise-cancellation=yes",
+         "w.scenario:1: \"noise-cancellation\" does not apply to onboard-audio"},
+        {"machine endpoint-services=maybe",
+         "w.scenario:1: bad value \"maybe\" for \"endpoint-services\" (expected yes or no)"},
+        {"machine speed=2", "w.scenario:1: unknown machine setting \"speed\""},
+        {"machine endpoint-services", "w.scenario:1: setting \"endpoint-services\" needs a value"},
         {"device mx7700-camera unplugged=yes", "w.scenario:1: \"unplugged\" takes no value"},
         {"device mx7700-camera audio.noenum=1", "w.scenario:1: mx7700-camera has no function \"audio\""},
         {"device mx7700-camera video.pid=0B24", "w.scenario:1: \"pid\" cannot be limited to a function"},

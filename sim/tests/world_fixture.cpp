@@ -89,6 +89,7 @@ std::string Label(const std::u16string& wide_path) {
                        : path.find("65e8773e") != std::string::npos ? "render"
                        : path.find("6994ad05") != std::string::npos ? "video"
                        : path.find("6994ad04") != std::string::npos ? "audio"
+                       : path.find("01083072") != std::string::npos ? "noise"  // the speakerphone's noise cancellation
                                                                     : "hid";
     auto pid = path.find("pid_");
     std::string id = pid != std::string::npos ? path.substr(pid + 4, 4) : path.substr(path.find("dev_") + 4, 4);

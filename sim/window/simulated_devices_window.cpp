@@ -1,5 +1,8 @@
 #include "sim/window/simulated_devices_window.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "sim/window/page_program_window.h"
 #include "sim/window/sim_device_list.h"
 #include "sim/sim.h"
@@ -59,6 +62,16 @@ std::string MicrophoneState(const SimDeviceRow& row) {
 std::string NextMicrophoneState(const std::string& state) {
     return state == "ok" ? "muted" : state == "muted" ? "stalled" : "ok";
 }
+
+// The microphone's volume in percent as the listing shows it (100 unless
+// the line says otherwise).
+int MicrophoneVolume(const SimDeviceRow& row) {
+    const std::string key = "mic-volume=";
+    const auto at = row.details.find(key);
+    return at == std::string::npos ? 100 : std::atoi(row.details.c_str() + at + key.size());
+}
+
+bool MicrophoneMuted(const SimDeviceRow& row) { return row.details.find("mic-mute") != std::string::npos; }
 
 // Its own title bar, like the dialogs', so it reads the same with or without
 // a window manager.
@@ -158,6 +171,19 @@ void SimulatedDevicesWindow::ShowListing(const SimDeviceListing& listing) {
             gtk_grid_attach(GTK_GRID(m_grid),
                             CommandButton(label.c_str(), "mic " + row.name + " " + NextMicrophoneState(state)), 4, top,
                             1, 1);
+            // The hardware's own volume and mute, as a person would press
+            // them on the device: each press lowers the volume by a quarter,
+            // from silence back to full.
+            const int volume = MicrophoneVolume(row);
+            const int next = volume <= 0 ? 100 : std::max(0, volume - 25);
+            const std::string volume_label = "Volume: " + std::to_string(volume) + "%";
+            gtk_grid_attach(GTK_GRID(m_grid),
+                            CommandButton(volume_label.c_str(), "volume " + row.name + " mic " + std::to_string(next)), 5,
+                            top, 1, 1);
+            const bool muted = MicrophoneMuted(row);
+            gtk_grid_attach(GTK_GRID(m_grid),
+                            CommandButton(muted ? "Unmute" : "Mute", "mute " + row.name + " mic " + (muted ? "off" : "on")),
+                            6, top, 1, 1);
         }
         ++top;
     }

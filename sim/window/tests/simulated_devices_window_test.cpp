@@ -5,6 +5,7 @@
 
 #include "platform/gtkfront/tests/gtk_test_support.h"
 #include "sim/window/simulated_devices_window.h"
+#include "sim/machine/machine.h"
 #include "sim/sim.h"
 
 namespace sim::window {
@@ -167,6 +168,17 @@ TEST_F(SimulatedMachineWindowTest, UnplugsAndPlugsADeviceOfTheSimulatedMachine) 
         gtk_button_clicked(GTK_BUTTON(FindWidgetByName(window, next)));
     }
     EXPECT_TRUE(offered("mic speakerphone muted"));
+    // The hardware's own volume steps down by a quarter and mute toggles,
+    // as the machine says they are.
+    for (const char* next : {"volume speakerphone mic 75", "volume speakerphone mic 50", "mute speakerphone mic on",
+                             "mute speakerphone mic off"}) {
+        ASSERT_TRUE(offered(next)) << next;
+        gtk_button_clicked(GTK_BUTTON(FindWidgetByName(window, next)));
+    }
+    EXPECT_TRUE(offered("volume speakerphone mic 25"));
+    const sim::DeviceState state = sim::machine().State("speakerphone")->Snapshot();
+    EXPECT_EQ(state.mic_volume, 0.5);
+    EXPECT_FALSE(state.mic_mute);
     gtk_widget_destroy(window);
 }
 

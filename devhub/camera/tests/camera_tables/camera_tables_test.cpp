@@ -7,7 +7,7 @@
 
 #include "devhub/camera/camera_property_sets.h"
 #include "devhub/camera/device_interface_path.h"
-#include "devhub/camera/effect_availability.h"
+#include "devhub/support/effect_availability.h"
 #include "platform/ks/ks.h"
 #include "platform/types/guid.h"
 #include "sim/tests/world_fixture.h"

@@ -200,8 +200,10 @@ TEST_F(DeviceManagerTest, TypeManagerRequestsCheckTheMask) {
     void* pManager = nullptr;
     EXPECT_EQ(E_INVALIDARG, core->GetDeviceTypeManager(DT_HID, &pManager));
     EXPECT_EQ(E_INVALIDARG, core->GetDeviceTypeManager(DT_VIDEO | DT_MICROPHONE, &pManager));
-    // A manager that cannot be made (none of this class in this build).
-    EXPECT_EQ(E_FAIL, core->GetDeviceTypeManager(DT_SPEAKER, &pManager));
+    // Releasing a class whose manager was never made is no failure.
+    EXPECT_EQ(S_OK, core->ReleaseDeviceTypeManager(DT_SPEAKER, 0));
+    EXPECT_EQ(S_OK, core->GetDeviceTypeManager(DT_SPEAKER, &pManager));
+    EXPECT_NE(nullptr, pManager);
     EXPECT_EQ(S_OK, core->ReleaseDeviceTypeManager(DT_SPEAKER, 0));
     EXPECT_EQ(E_INVALIDARG, core->ReleaseDeviceTypeManager(DT_HID, 0));
 }

@@ -97,17 +97,6 @@ TEST_F(FactoryTest, CoreThatCannotInitialiseIsDroppedAndTheRequestFails) {
     EXPECT_EQ(2u, log.cores.size());
 }
 
-TEST_F(FactoryTest, ObjectsThisBuildLacksFailWithoutCountingAndKeepTheCore) {
-    IOrvMicrophoneDevice* pMicrophone = nullptr;
-    EXPECT_EQ(-1, factory->GetMicrophoneDevice(&pMicrophone));
-    EXPECT_EQ(nullptr, pMicrophone);
-    IOrvDeviceManager* pManager = nullptr;
-    ASSERT_EQ(0, factory->GetDeviceManager(&pManager));
-    EXPECT_EQ(1u, log.cores.size());
-    ASSERT_EQ(0, factory->ReleaseDeviceManager(pManager));
-    EXPECT_EQ(1, Core(0).nRelease);
-}
-
 TEST_F(FactoryTest, CameraObjectIsSharedAndTheCoreLivesUntilTheLastObjectGoes) {
     IOrvVideoDevice* pFirst = nullptr;
     IOrvVideoDevice* pSecond = nullptr;
@@ -124,6 +113,24 @@ TEST_F(FactoryTest, CameraObjectIsSharedAndTheCoreLivesUntilTheLastObjectGoes) {
     ASSERT_EQ(0, factory->ReleaseVideoDevice(pSecond));
     EXPECT_EQ(1, Core(0).nRelease);
     EXPECT_EQ(1u, log.cores.size());
+}
+
+// The microphone object is shared like the others and keeps the core until
+// its last release.
+TEST_F(FactoryTest, MicrophoneObjectIsSharedAndHoldsTheCore) {
+    IOrvMicrophoneDevice* pFirst = nullptr;
+    IOrvMicrophoneDevice* pSecond = nullptr;
+    ASSERT_EQ(0, factory->GetMicrophoneDevice(&pFirst));
+    ASSERT_EQ(0, factory->GetMicrophoneDevice(&pSecond));
+    ASSERT_NE(nullptr, pFirst);
+    EXPECT_EQ(pFirst, pSecond);
+    ASSERT_EQ(1u, log.cores.size());
+    ULONG ulVid = 0, ulPid = 0, ulRev = 0;
+    EXPECT_EQ(0, pFirst->GetDeviceVidPidRev(1, &ulVid, &ulPid, &ulRev));  // straight to the core
+    EXPECT_EQ(0, factory->ReleaseMicrophoneDevice(pFirst));
+    EXPECT_EQ(0, Core(0).nRelease);
+    EXPECT_EQ(0, factory->ReleaseMicrophoneDevice(pSecond));
+    EXPECT_EQ(1, Core(0).nRelease);
 }
 
 TEST_F(FactoryTest, FactoryReleaseTakesEverythingDownWhateverTheCounts) {

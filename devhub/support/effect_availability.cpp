@@ -1,4 +1,4 @@
-#include "devhub/camera/effect_availability.h"
+#include "devhub/support/effect_availability.h"
 
 #include "platform/shell/shlobj.h"
 #include "platform/shell/shlwapi.h"
