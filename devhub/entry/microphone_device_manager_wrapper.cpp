@@ -1,9 +1,5 @@
 #include "devhub/entry/microphone_device_manager_wrapper.h"
 
-#include <algorithm>
-
-#include "devhub/support/try_allocate.h"
-
 namespace {
 
 constexpr OrvResult kFailure = -1;
@@ -19,26 +15,16 @@ CMicrophoneDeviceManagerWrapper::~CMicrophoneDeviceManagerWrapper() { Detach(); 
 
 // Off the manager, so that it never calls a freed object. Once only.
 void CMicrophoneDeviceManagerWrapper::Detach() {
-    {
-        std::lock_guard lock(m_sinksLock);
-        if (m_bDetached) return;
-        m_bDetached = true;
-        m_sinks.clear();
-    }
+    if (!m_sinks.Detach()) return;
     if (IMicrophoneDeviceManager* pManager = Manager()) pManager->UnregisterCallback(this);
     m_bBound = false;
 }
 
 void CMicrophoneDeviceManagerWrapper::Destroy() {
-    bool bInsideRelay = false;
-    {
-        std::lock_guard lock(m_sinksLock);
-        bInsideRelay = m_nRelayDepth > 0;
-        if (bInsideRelay) m_bDestroyPending = true;
-    }
+    const bool bFreeNow = m_sinks.MayFreeNow();
     // Detached now in either case: the core may be released right after.
     Detach();
-    if (!bInsideRelay) delete this;
+    if (bFreeNow) delete this;
 }
 
 // Asked of the core every time, never kept: the core may release its
@@ -49,26 +35,12 @@ IMicrophoneDeviceManager* CMicrophoneDeviceManagerWrapper::Manager() {
     void* pFound = nullptr;
     if (FAILED(m_pDeviceManager->GetDeviceTypeManager(DT_MICROPHONE, &pFound)) || pFound == nullptr) return nullptr;
     auto* pManager = static_cast<IMicrophoneDeviceManager*>(pFound);
-    bool bHasSinks = false;
-    {
-        std::lock_guard lock(m_sinksLock);
-        bHasSinks = !m_sinks.empty() && !m_bDetached;
-    }
-    if (bHasSinks) pManager->RegisterCallback(this);
+    if (m_sinks.HasSinks()) pManager->RegisterCallback(this);
     return pManager;
 }
 
 OrvResult CMicrophoneDeviceManagerWrapper::RegisterCallback(IMicrophoneDeviceManagerCallback* pSink) {
-    {
-        std::lock_guard lock(m_sinksLock);
-        if (m_bDetached) return kFailure;
-        if (std::find(m_sinks.begin(), m_sinks.end(), pSink) == m_sinks.end() && !TryAllocate([&] {
-                // The list grows by doubling from one entry.
-                if (m_sinks.size() == m_sinks.capacity()) m_sinks.reserve(std::max<size_t>(1, 2 * m_sinks.capacity()));
-                m_sinks.push_back(pSink);
-            }))
-            return kFailure;
-    }
+    if (m_sinks.Add(pSink) != CClientSinks<IMicrophoneDeviceManagerCallback>::AddResult::kAdded) return kFailure;
     if (m_pDeviceManager == nullptr) return kFailure;
     void* pManager = nullptr;
     if (FAILED(m_pDeviceManager->GetDeviceTypeManager(DT_MICROPHONE, &pManager)) || pManager == nullptr) return kFailure;
@@ -77,14 +49,7 @@ OrvResult CMicrophoneDeviceManagerWrapper::RegisterCallback(IMicrophoneDeviceMan
 }
 
 OrvResult CMicrophoneDeviceManagerWrapper::UnregisterCallback(IMicrophoneDeviceManagerCallback* pSink) {
-    bool bEmpty = false;
-    {
-        std::lock_guard lock(m_sinksLock);
-        auto found = std::find(m_sinks.begin(), m_sinks.end(), pSink);
-        if (found != m_sinks.end()) m_sinks.erase(found);
-        bEmpty = m_sinks.empty();
-    }
-    if (bEmpty) {
+    if (m_sinks.Remove(pSink)) {
         if (IMicrophoneDeviceManager* pManager = Manager()) pManager->UnregisterCallback(this);
     }
     return 0;
@@ -164,28 +129,8 @@ OrvResult CMicrophoneDeviceManagerWrapper::Reserved(OrvLong lValue) {
 
 template <typename Fn>
 void CMicrophoneDeviceManagerWrapper::RelayToSinks(Fn&& fn) {
-    std::vector<IMicrophoneDeviceManagerCallback*> sinks;
-    {
-        std::lock_guard lock(m_sinksLock);
-        if (!TryAllocate([&] { sinks = m_sinks; })) return;
-        ++m_nRelayDepth;
-    }
-    for (IMicrophoneDeviceManagerCallback* pSink : sinks) {
-        if (pSink == nullptr) continue;
-        {
-            // A sink an earlier one unregistered hears nothing more, and
-            // after a release from inside the walk nobody does.
-            std::lock_guard lock(m_sinksLock);
-            if (m_bDestroyPending || std::find(m_sinks.begin(), m_sinks.end(), pSink) == m_sinks.end()) continue;
-        }
-        fn(pSink);
-    }
-    bool bDelete = false;
-    {
-        std::lock_guard lock(m_sinksLock);
-        bDelete = --m_nRelayDepth == 0 && m_bDestroyPending;
-    }
-    if (bDelete) delete this;
+    // Given back from inside a sink's call, the object goes once the relay ends.
+    if (m_sinks.Relay(fn)) delete this;
 }
 
 void CMicrophoneDeviceManagerWrapper::OnDevicePropertyChanged(OrvLong lDeviceId, OrvLong prop, OrvLong value) {

@@ -3,10 +3,8 @@
 // the manager's notifications out to any number of client sinks.
 #pragma once
 
-#include <mutex>
-#include <vector>
-
 #include "devhub/audio/microphone_device_manager_interface.h"
+#include "devhub/entry/client_sinks.h"
 #include "devhub/support/rk_device_manager.h"
 #include "include/devhub.h"
 
@@ -59,9 +57,5 @@ private:
 
     IRKDeviceManager* m_pDeviceManager;
     bool m_bBound = false;  // a sink was registered once: the slots work
-    std::mutex m_sinksLock;
-    std::vector<IMicrophoneDeviceManagerCallback*> m_sinks;
-    int m_nRelayDepth = 0;
-    bool m_bDestroyPending = false;
-    bool m_bDetached = false;
+    CClientSinks<IMicrophoneDeviceManagerCallback> m_sinks;
 };

@@ -1,10 +1,7 @@
 // CVideoDeviceManagerWrapper's life, sinks and the slots it passes on.
 #include "devhub/entry/video_device_manager_wrapper.h"
 
-#include <algorithm>
 #include <cstring>
-
-#include "devhub/support/try_allocate.h"
 
 namespace {
 
@@ -21,27 +18,17 @@ CVideoDeviceManagerWrapper::~CVideoDeviceManagerWrapper() { Detach(); }
 // Off the camera manager, so that it never calls a freed object; the
 // cache's interfaces released. Once only.
 void CVideoDeviceManagerWrapper::Detach() {
-    {
-        std::lock_guard lock(m_sinksLock);
-        if (m_bDetached) return;
-        m_bDetached = true;
-        m_sinks.clear();
-    }
+    if (!m_sinks.Detach()) return;
     if (IVideoDeviceManager* pManager = Manager()) pManager->UnregisterCallback(this);
     m_cache.Reset();
     m_bBound = false;
 }
 
 void CVideoDeviceManagerWrapper::Destroy() {
-    bool bInsideRelay = false;
-    {
-        std::lock_guard lock(m_sinksLock);
-        bInsideRelay = m_nRelayDepth > 0;
-        if (bInsideRelay) m_bDestroyPending = true;
-    }
+    const bool bFreeNow = m_sinks.MayFreeNow();
     // Detached now in either case: the core may be released right after.
     Detach();
-    if (!bInsideRelay) delete this;
+    if (bFreeNow) delete this;
 }
 
 // Asked of the core every time, never kept: the core may release its
@@ -52,25 +39,13 @@ IVideoDeviceManager* CVideoDeviceManagerWrapper::Manager() {
     void* pFound = nullptr;
     if (FAILED(m_pDeviceManager->GetDeviceTypeManager(DT_VIDEO, &pFound)) || pFound == nullptr) return nullptr;
     auto* pManager = static_cast<IVideoDeviceManager*>(pFound);
-    bool bHasSinks = false;
-    {
-        std::lock_guard lock(m_sinksLock);
-        bHasSinks = !m_sinks.empty() && !m_bDetached;
-    }
-    if (bHasSinks) pManager->RegisterCallback(this);
+    if (m_sinks.HasSinks()) pManager->RegisterCallback(this);
     return pManager;
 }
 
 LONG CVideoDeviceManagerWrapper::RegisterCallback(IVideoDeviceManagerCallback* pSink) {
     if (m_pDeviceManager == nullptr) return -1;
-    {
-        std::lock_guard lock(m_sinksLock);
-        if (m_bDetached) return -1;
-        if (std::find(m_sinks.begin(), m_sinks.end(), pSink) == m_sinks.end() &&
-            !TryAllocate([&] { m_sinks.push_back(pSink); })) {
-            return -1;
-        }
-    }
+    if (m_sinks.Add(pSink) != CClientSinks<IVideoDeviceManagerCallback>::AddResult::kAdded) return -1;
     // Asked afresh on every call: the core may have replaced it.
     void* pManager = nullptr;
     if (FAILED(m_pDeviceManager->GetDeviceTypeManager(DT_VIDEO, &pManager)) || pManager == nullptr) return -1;
@@ -79,33 +54,16 @@ LONG CVideoDeviceManagerWrapper::RegisterCallback(IVideoDeviceManagerCallback* p
 }
 
 LONG CVideoDeviceManagerWrapper::UnregisterCallback(IVideoDeviceManagerCallback* pSink) {
-    bool bEmpty = false;
-    {
-        std::lock_guard lock(m_sinksLock);
-        auto found = std::find(m_sinks.begin(), m_sinks.end(), pSink);
-        if (found != m_sinks.end()) m_sinks.erase(found);
-        bEmpty = m_sinks.empty();
-    }
-    if (bEmpty) {
+    if (m_sinks.Remove(pSink)) {
         if (IVideoDeviceManager* pManager = Manager()) pManager->UnregisterCallback(this);
     }
     return 0;
 }
 
-// Walks a copy: a sink removed by an earlier one is skipped, and nothing is
-// called once the object is being destroyed.
+// Given back from inside a sink's call, the object goes once the relay ends.
 template <typename Fn>
 void CVideoDeviceManagerWrapper::RelayToSinks(Fn&& fn) {
-    std::unique_lock lock(m_sinksLock);
-    std::vector<IVideoDeviceManagerCallback*> sinks;
-    if (!TryAllocate([&] { sinks = m_sinks; })) return;
-    ++m_nRelayDepth;
-    for (IVideoDeviceManagerCallback* pSink : sinks) {
-        if (pSink != nullptr && std::find(m_sinks.begin(), m_sinks.end(), pSink) != m_sinks.end()) fn(pSink);
-    }
-    const bool bDelete = --m_nRelayDepth == 0 && m_bDestroyPending;
-    lock.unlock();
-    if (bDelete) delete this;
+    if (m_sinks.Relay(fn)) delete this;
 }
 
 LONG CVideoDeviceManagerWrapper::OnDevicePropertyEvent(LONG lDeviceId, LONG lEventType, LONG lEventId,

@@ -7,11 +7,9 @@
 // cache.
 #pragma once
 
-#include <mutex>
-#include <vector>
-
 #include "devhub/camera/camera_control_cache.h"
 #include "devhub/camera/video_device_manager_interface.h"
+#include "devhub/entry/client_sinks.h"
 #include "devhub/support/rk_device_manager.h"
 #include "include/devhub.h"
 
@@ -111,11 +109,5 @@ private:
     IRKDeviceManager* m_pDeviceManager;
     bool m_bBound = false;  // the first RegisterCallback found the camera manager
     CCameraControlCache m_cache;
-    // Held while sinks are called (recursive: a sink may come back in),
-    // never while the camera manager or the core is called.
-    std::recursive_mutex m_sinksLock;
-    std::vector<IVideoDeviceManagerCallback*> m_sinks;
-    int m_nRelayDepth = 0;
-    bool m_bDestroyPending = false;
-    bool m_bDetached = false;
+    CClientSinks<IVideoDeviceManagerCallback> m_sinks;
 };
