@@ -324,11 +324,13 @@ TEST_F(AudioEndpointTest, AStreamWhoseDeviceGoesIsInvalidatedAndItsListenersAreT
     ASSERT_EQ(Record(stream, 960).size(), 960u);
 
     RunSimCommand("vanish speakerphone");
-    ASSERT_EQ(WaitForSingleObject(stream.event, 5000), WAIT_OBJECT_0);  // the loss wakes the reader
+    // The loss wakes the reader; a packet that came just before it may have
+    // woken it already, so wait for the stream to say it is gone.
+    ASSERT_EQ(WaitForSingleObject(stream.event, 5000), WAIT_OBJECT_0);
+    UINT32 padding = 0;
+    ASSERT_TRUE(Eventually([&] { return stream.client->GetCurrentPadding(&padding) == AUDCLNT_E_DEVICE_INVALIDATED; }));
     ComPtr<IAudioCaptureClient> capture;
     EXPECT_EQ(stream.client->GetService(IAudioCaptureClient::kIID, capture.PutVoid()), AUDCLNT_E_DEVICE_INVALIDATED);
-    UINT32 padding = 0;
-    EXPECT_EQ(stream.client->GetCurrentPadding(&padding), AUDCLNT_E_DEVICE_INVALIDATED);
     // Both are told on the machine's threads, so they may come a little later.
     ASSERT_TRUE(Eventually([&] { return watcher->disconnected >= 0; }));
     EXPECT_EQ(watcher->disconnected, DisconnectReasonDeviceRemoval);
