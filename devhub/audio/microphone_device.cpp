@@ -7,6 +7,7 @@
 #include "devhub/audio/block_level.h"
 #include "devhub/audio/microphone_control.h"
 #include "devhub/audio/wave_device_enumeration.h"
+#include "devhub/audio/wave_worker_steps.h"
 #include "platform/sync/synch.h"
 #include "platform/windows/winuser.h"
 
@@ -258,12 +259,7 @@ void CMicrophoneDevice::FindMixerControls() {
         m_lMuteControlId = static_cast<LONG>(mute.dwControlId);
 }
 
-bool CMicrophoneDevice::StopWorker() {
-    if (!m_pThread) return true;
-    if (m_pThread->Stop(kStopTimeoutMs) != S_OK) return false;
-    m_pThread.reset();
-    return true;
-}
+bool CMicrophoneDevice::StopWorker() { return StopWaveWorker(m_pThread, kStopTimeoutMs); }
 
 bool CMicrophoneDevice::Close() {
     if (m_hMixer != nullptr) mixerClose(m_hMixer);
@@ -361,17 +357,7 @@ DWORD CMicrophoneDevice::ThreadMain() {
 }
 
 void CMicrophoneDevice::PumpWhileQueued(DWORD dwTimeoutMs) {
-    const DWORD dwStart = timeGetTime();
-    MSG msg{};
-    const HWND hWnd = m_window.GetHwnd();
-    while (timeGetTime() - dwStart < dwTimeoutMs) {
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_lQueued <= 0) return;
-        }
-        if (PeekMessageW(&msg, hWnd, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-        else MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
+    ::PumpWhileQueued(m_window.GetHwnd(), m_mutex, m_lQueued, dwTimeoutMs);
 }
 
 LRESULT CMicrophoneDevice::RecorderWindow::HandleMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {

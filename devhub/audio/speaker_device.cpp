@@ -7,6 +7,7 @@
 #include "devhub/audio/block_level.h"
 #include "devhub/audio/microphone_control.h"
 #include "devhub/audio/wave_device_enumeration.h"
+#include "devhub/audio/wave_worker_steps.h"
 #include "platform/sync/synch.h"
 #include "platform/windows/winuser.h"
 
@@ -218,12 +219,7 @@ void CSpeakerDevice::FindMixerControls() {
     m_bHasMute = FindMixerControl(m_hMixer, line.dwLineID, MIXERCONTROL_CONTROLTYPE_MUTE, &m_mute);
 }
 
-bool CSpeakerDevice::StopWorker() {
-    if (!m_pThread) return true;
-    if (m_pThread->Stop(kStopTimeoutMs) != S_OK) return false;
-    m_pThread.reset();
-    return true;
-}
+bool CSpeakerDevice::StopWorker() { return StopWaveWorker(m_pThread, kStopTimeoutMs); }
 
 bool CSpeakerDevice::Close() {
     {
@@ -315,17 +311,7 @@ DWORD CSpeakerDevice::ThreadMain() {
 }
 
 void CSpeakerDevice::PumpWhileQueued(DWORD dwTimeoutMs) {
-    const DWORD dwStart = timeGetTime();
-    MSG msg{};
-    const HWND hWnd = m_window.GetHwnd();
-    while (timeGetTime() - dwStart < dwTimeoutMs) {
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_lQueued <= 0) return;
-        }
-        if (PeekMessageW(&msg, hWnd, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-        else MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
+    ::PumpWhileQueued(m_window.GetHwnd(), m_mutex, m_lQueued, dwTimeoutMs);
 }
 
 LRESULT CSpeakerDevice::PlayerWindow::HandleMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
