@@ -114,7 +114,7 @@ LONG CVideoDeviceManagerWrapper::OnDeviceArrival(LONG lDeviceId) {
 }
 
 LONG CVideoDeviceManagerWrapper::OnDeviceRemoval(LONG lDeviceId) {
-    // Before the sinks hear of it: one may move another camera at once.
+    // Before the sinks hear of it: a sink may send its next command at once.
     if (lDeviceId == m_lCacheDeviceId.load()) m_cache.Invalidate();
     RelayToSinks([&](IVideoDeviceManagerCallback* p) { p->OnDeviceRemoval(lDeviceId); });
     return S_OK;
