@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,19 @@ protected:
                 return id;
         }
         return 0;
+    }
+
+    // The control's volume reports, whatever device they name.
+    std::vector<std::string> VolumeReports() {
+        std::vector<std::string> lines;
+        for (const std::string& line : log.With("property ")) {
+            std::istringstream words(line);
+            std::string word;
+            LONG device = 0, prop = -1;
+            words >> word >> device >> prop;
+            if (prop == RK_MDP_VOLUME) lines.push_back(line);
+        }
+        return lines;
     }
 
     Watchdog watchdog{std::chrono::seconds(90)};
@@ -126,9 +140,9 @@ TEST_F(MicrophoneEventDeviceTest, ReportsCarryTheMicrophoneTheyComeFrom) {
 
     ASSERT_EQ(manager->EnableDevicePropertyEvents(999, RK_MDP_ENERGY), E_FAIL);
     log.Clear();
-    ASSERT_TRUE(PumpUntil([&] { return log.With("property ").size() >= 6; }));
+    ASSERT_TRUE(PumpUntil([&] { return VolumeReports().size() >= 2; }));
     EXPECT_TRUE(log.With("property -1 ").empty());
-    EXPECT_GE(log.Count("property " + std::to_string(other) + " 3 "), 1u);
+    for (const std::string& line : VolumeReports()) EXPECT_EQ(line.rfind("property " + std::to_string(other) + " ", 0), 0u) << line;
 }
 
 // The default device is the core's ID of wave input 0, or none when the core
