@@ -15,6 +15,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "devhub/audio/audio_media_stream.h"
@@ -77,7 +78,9 @@ public:
     // The wave input device of a device ID, by the device-path rule; -1.
     LONG GetDeviceIndexInWave(LONG lDeviceId);
     // Makes the device the one whose control (and, with bRestart, recorder)
-    // is held. False when it cannot be served.
+    // is held, checking the ID against the current devices on every call.
+    // False when it cannot be served; a failure for another device leaves
+    // the one served as it was.
     bool SetEventDevice(LONG lDeviceId, bool bRestart);
 
 private:
@@ -85,6 +88,10 @@ private:
     bool EnsureWaveDeviceManager();
     void ReleaseRecording();
     bool EnsureControl();
+    bool FindWaveDevice(LONG lDeviceId, AudioDeviceInfo* pInfo, LONG* plWaveIndex);
+    bool StartRecording(LONG lDeviceId, AudioDeviceInfo& info);
+    bool ConnectControl(LONG lDeviceId, AudioDeviceInfo& info);
+    void DropEventDevice();
     LONG EchoAccessType(LONG lDeviceId);
     bool NoiseCancellationAvailable();
     void BroadcastChange(UINT uMsg, LONG lDeviceId, LONG lValue);
@@ -99,6 +106,10 @@ private:
     std::unique_ptr<CRegisteredMessageWnd> m_pCallbackWnd;
     IAudioDeviceManager* m_pWaveDeviceManager = nullptr;
     std::atomic<LONG> m_lEventDevice{-1};
+    // The wave device path the control was connected to for the event device.
+    std::u16string m_eventDevicePath;
+    // The device the recorder records, which labels its levels.
+    std::atomic<LONG> m_lRecordingDevice{-1};
     std::unique_ptr<IMicrophoneControl> m_pMicrophoneControl;
     IAudioMediaStreamSource* m_pRecorder = nullptr;
     std::shared_ptr<CVistaAudioManager> m_pVistaAudioManager;
