@@ -25,10 +25,11 @@ void CVideoDeviceManagerWrapper::Detach() {
 }
 
 void CVideoDeviceManagerWrapper::Destroy() {
-    const bool bFreeNow = m_sinks.MayFreeNow();
-    // Detached now in either case: the core may be released right after.
+    // Detached first (the core may be released right after): the manager
+    // lets an event being relayed on another thread end before it forgets
+    // this object, so a relay still running afterwards is this thread's.
     Detach();
-    if (bFreeNow) delete this;
+    if (m_sinks.MayFreeNow()) delete this;
 }
 
 // Asked of the core every time, never kept: the core may release its
