@@ -61,6 +61,8 @@ IMicrophoneDeviceManager* CMicrophoneDeviceManagerWrapper::Manager() {
 OrvResult CMicrophoneDeviceManagerWrapper::RegisterCallback(IMicrophoneDeviceManagerCallback* pSink) {
     if (m_sinks.Add(pSink) != CClientSinks<IMicrophoneDeviceManagerCallback>::AddResult::kAdded) return kFailure;
     std::lock_guard lock(m_callLock);
+    // Given back meanwhile on another thread: Detach has taken the sinks.
+    if (!m_sinks.HasSinks()) return kFailure;
     IMicrophoneDeviceManager* pManager = FindManager();
     if (pManager == nullptr) return kFailure;
     m_bBound = true;

@@ -107,6 +107,9 @@ struct ObjectCase {
     const char* undo;  // the machine command that undoes the provocation, or null
     std::function<void(IOrvDeviceManagerFactory*, const OnEvent&)> getAndProvoke;
     std::function<void(IOrvDeviceManagerFactory*)> release;
+    // True once a release on another thread has begun (the object refuses
+    // new sinks); null where a client cannot tell.
+    std::function<bool()> releaseBegun;
 };
 
 // Kept alive for the whole test: the sinks outlive their objects.
@@ -119,6 +122,8 @@ struct Held {
     std::unique_ptr<MicrophoneSink> microphoneSink;
 };
 Held g_held;
+CameraSink g_cameraProbe{[] {}};
+MicrophoneSink g_microphoneProbe{[] {}};
 
 const ObjectCase kObjects[] = {
     {"device manager", "plug camera",
@@ -129,7 +134,8 @@ const ObjectCase kObjects[] = {
          std::string output;
          ASSERT_TRUE(sim::RunCommand("unplug camera", &output)) << output;
      },
-     [](IOrvDeviceManagerFactory* pFactory) { pFactory->ReleaseDeviceManager(g_held.pManager); }},
+     [](IOrvDeviceManagerFactory* pFactory) { pFactory->ReleaseDeviceManager(g_held.pManager); },
+     nullptr},
     {"camera", "plug camera",
      [](IOrvDeviceManagerFactory* pFactory, const OnEvent& onEvent) {
          ASSERT_EQ(0, pFactory->GetVideoDevice(&g_held.pCamera));
@@ -138,7 +144,8 @@ const ObjectCase kObjects[] = {
          std::string output;
          ASSERT_TRUE(sim::RunCommand("unplug camera", &output)) << output;
      },
-     [](IOrvDeviceManagerFactory* pFactory) { pFactory->ReleaseVideoDevice(g_held.pCamera); }},
+     [](IOrvDeviceManagerFactory* pFactory) { pFactory->ReleaseVideoDevice(g_held.pCamera); },
+     [] { return g_held.pCamera->RegisterCallback(&g_cameraProbe) != 0; }},
     // Volume and mute are polled once the volume has been read: the event
     // comes from inside the poll.
     {"microphone", nullptr,
@@ -151,7 +158,8 @@ const ObjectCase kObjects[] = {
          OrvLong lVolume = 0;
          ASSERT_EQ(0, g_held.pMicrophone->GetDeviceLONGProperty(lId, RK_MDP_VOLUME, &lVolume));
      },
-     [](IOrvDeviceManagerFactory* pFactory) { pFactory->ReleaseMicrophoneDevice(g_held.pMicrophone); }},
+     [](IOrvDeviceManagerFactory* pFactory) { pFactory->ReleaseMicrophoneDevice(g_held.pMicrophone); },
+     [] { return g_held.pMicrophone->RegisterCallback(&g_microphoneProbe) != 0; }},
 };
 
 // After it all went, a new client of the library is served as ever.
@@ -191,8 +199,9 @@ TEST_F(ReleaseInEventTest, OnTheDeliveringThread) {
 }
 
 // The sink hands the release to a second thread of its client and returns
-// once that thread is about to give the object back, so the release meets
-// the delivery still running.
+// once that thread is giving the object back (where the client can tell, once
+// the object refuses new sinks), so the release meets the delivery still
+// running.
 TEST_F(ReleaseInEventTest, ByASecondThreadWhileTheSinkRuns) {
     for (const ObjectCase& object : kObjects) {
         SCOPED_TRACE(object.name);
@@ -213,6 +222,9 @@ TEST_F(ReleaseInEventTest, ByASecondThreadWhileTheSinkRuns) {
             // Not waiting for the release itself: that waits for this call.
             EXPECT_EQ(std::future_status::ready,
                       releasing.get_future().wait_for(std::chrono::milliseconds(kDeadlineMs)));
+            if (!object.releaseBegun) return;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMs);
+            while (!object.releaseBegun() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
         };
         object.getAndProvoke(pFactory, handOver);
         ASSERT_TRUE(devhub_test::PumpMessagesUntil([&] { return bReleased.load(); }, kDeadlineMs));
