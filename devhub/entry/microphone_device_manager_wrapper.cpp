@@ -75,10 +75,11 @@ OrvResult CMicrophoneDeviceManagerWrapper::RegisterCallback(IMicrophoneDeviceMan
 OrvResult CMicrophoneDeviceManagerWrapper::UnregisterCallback(IMicrophoneDeviceManagerCallback* pSink) {
     if (!m_sinks.Remove(pSink)) return 0;
     std::lock_guard lock(m_callLock);
-    if (m_pRegisteredWith != nullptr && !m_sinks.HasSinks()) {
-        m_pRegisteredWith->UnregisterCallback(this);
-        m_pRegisteredWith = nullptr;
-    }
+    if (m_pRegisteredWith == nullptr || m_sinks.HasSinks()) return 0;
+    // Only the core's present manager is still there to be told.
+    if (IMicrophoneDeviceManager* pManager = FindManager(); pManager == m_pRegisteredWith)
+        pManager->UnregisterCallback(this);
+    m_pRegisteredWith = nullptr;
     return 0;
 }
 
