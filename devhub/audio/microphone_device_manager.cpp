@@ -31,6 +31,8 @@ CMicrophoneDeviceManager::~CMicrophoneDeviceManager() {
     }
     m_pCallbackWnd.reset();
     {
+        // A notification still being delivered on another thread ends first.
+        std::lock_guard delivery(m_deliveryLock);
         std::lock_guard lock(m_callbacksLock);
         m_callbacks.clear();
     }
@@ -67,15 +69,28 @@ void CMicrophoneDeviceManager::ReleaseRecording() {
     }
 }
 
+LONG CMicrophoneDeviceManager::StopEvents() {
+    std::lock_guard delivery(m_deliveryLock);
+    ReleaseRecording();
+    if (m_pMicrophoneControl) m_pMicrophoneControl->Disconnect();
+    m_lEventDevice = -1;
+    return 0;
+}
+
 template <typename Fn>
 void CMicrophoneDeviceManager::ForEachCallback(Fn&& fn) {
+    std::lock_guard delivery(m_deliveryLock);
     std::vector<IMicrophoneDeviceManagerCallback*> callbacks;
     {
         std::lock_guard lock(m_callbacksLock);
         if (!TryAllocate([&] { callbacks = m_callbacks; })) return;
     }
+    const auto listed = [this](IMicrophoneDeviceManagerCallback* pCallback) {
+        std::lock_guard lock(m_callbacksLock);
+        return std::find(m_callbacks.begin(), m_callbacks.end(), pCallback) != m_callbacks.end();
+    };
     for (IMicrophoneDeviceManagerCallback* pCallback : callbacks)
-        if (pCallback != nullptr) fn(pCallback);
+        if (pCallback != nullptr && listed(pCallback)) fn(pCallback);
 }
 
 LONG CMicrophoneDeviceManager::RegisterCallback(IMicrophoneDeviceManagerCallback* pCallback) {

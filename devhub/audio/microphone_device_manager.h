@@ -9,7 +9,7 @@
 // removal, echo, noise and energy reach the callbacks on the thread that
 // made the manager (through its callback window); volume and mute on the
 // control's window thread. The callback list is guarded and each
-// notification walks a copy of it.
+// notification walks a copy of it, skipping callbacks unregistered meanwhile.
 #pragma once
 
 #include <atomic>
@@ -58,6 +58,7 @@ public:
     LONG DisableDevicePropertyEvents(LONG lDeviceId, LONG prop) override;
     LONG GetDefaultDevice(LONG* plDeviceId) override;
     LONG Reserved(LONG) override { return 0; }
+    LONG StopEvents() override;
 
     // IKsDeviceTypeManager.
     LONG OnKsEvent(LONG_PTR, const GUID*, ULONG, ULONG, void*) override { return 0; }
@@ -98,6 +99,10 @@ private:
     template <typename Fn>
     void ForEachCallback(Fn&& fn);
 
+    // Held while callbacks are called (recursive: a callback may come back
+    // in), so that StopEvents and destruction wait for a notification being
+    // delivered on another thread.
+    std::recursive_mutex m_deliveryLock;
     std::mutex m_callbacksLock;
     std::vector<IMicrophoneDeviceManagerCallback*> m_callbacks;
     IRKDeviceManager* m_pDeviceManager = nullptr;

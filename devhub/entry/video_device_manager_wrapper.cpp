@@ -36,8 +36,9 @@ void CVideoDeviceManagerWrapper::Detach() {
     m_bBound = false;
 }
 
-// Detached first: once the camera manager has let go, a relay still running
-// into this object can only be one on this thread, below this call.
+// Detached first (the core may be released right after): the manager lets an
+// event being relayed on another thread end before it forgets this object,
+// so a relay still running into it afterwards is this thread's, below this call.
 void CVideoDeviceManagerWrapper::Destroy() {
     Detach();
     if (m_sinks.MayFreeNow()) delete this;
