@@ -245,9 +245,12 @@ TEST_P(PlaybackFailureTest, SaysThePlaybackFailedAndWaitsForExit) {
     if (c.world) UseWorld(c.world);
     bool acted = false;
     EXPECT_EQ(Run([&](CDialog& d, const std::string& text) {
-                  if (c.during && !acted && text == to_utf8(kStatusPlayback)) {
+                  if (!acted && text == to_utf8(kStatusPlayback)) {
                       acted = true;
-                      Sim(c.during);
+                      if (c.during) Sim(c.during);
+                      // A playback that never reaches its end is left as a person would, long
+                      // after the recording's fifteen seconds would have been heard.
+                      front.Actions().PostAfter(30000, [&d] { d.ClickControl(IDOK); });
                   }
                   if (text == to_utf8(kStatusPlaybackFailed)) {
                       EXPECT_TRUE(d.ClickControl(IDOK));
