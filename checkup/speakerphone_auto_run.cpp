@@ -47,7 +47,8 @@ void CSpeakerphoneAutoRun::ControlChanged(CDialog& dialog, int id) {
     CWnd* pStatus = dialog.GetDlgItem(id);
     if (!pStatus) return;
     const wstring16 strStatus = pStatus->GetWindowText();
-    if (strStatus == kStatusRecordFailed || strStatus == kStatusConnectionLost) Fail(to_utf8(strStatus));
+    if (strStatus == kStatusRecordFailed || strStatus == kStatusConnectionLost || strStatus == kStatusPlaybackFailed)
+        Fail(to_utf8(strStatus));
 }
 
 bool CSpeakerphoneAutoRun::TakeMessageBox(const wstring16& strText) {
