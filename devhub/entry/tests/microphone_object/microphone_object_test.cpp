@@ -293,6 +293,7 @@ TEST_F(MicrophoneObjectTest, AfterTheReleaseRecordingAndPollingStopWhileTheCoreL
     EXPECT_EQ(0, pMicrophone->UnregisterCallback(&sink));
     EXPECT_EQ(0, pFactory->ReleaseMicrophoneDevice(pMicrophone));
     pMicrophone = nullptr;
+    devhub_test::PumpMessagesUntil([] { return false; }, 100);  // levels already on their way
 
     ASSERT_EQ(0, pFactory->GetMicrophoneDevice(&pMicrophone));
     ASSERT_EQ(0, pMicrophone->RegisterCallback(&other));
