@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -292,6 +293,7 @@ TEST_F(MicrophoneObjectTest, AfterTheReleaseRecordingAndPollingStopWhileTheCoreL
     EXPECT_EQ(0, pMicrophone->UnregisterCallback(&sink));
     EXPECT_EQ(0, pFactory->ReleaseMicrophoneDevice(pMicrophone));
     pMicrophone = nullptr;
+    devhub_test::PumpMessagesUntil([] { return false; }, 100);  // levels already on their way
 
     ASSERT_EQ(0, pFactory->GetMicrophoneDevice(&pMicrophone));
     ASSERT_EQ(0, pMicrophone->RegisterCallback(&other));
@@ -302,9 +304,10 @@ TEST_F(MicrophoneObjectTest, AfterTheReleaseRecordingAndPollingStopWhileTheCoreL
     EXPECT_EQ(0, pOtherClient->Release());
 }
 
-// Four client threads read and write volume and mute of both microphones at
-// once (each switch of device reconnects the control) while this thread
-// dispatches the control's polls.
+// Four client threads read and write volume and mute at once while this
+// thread dispatches the control's polls. Each poll's report moves them all
+// to the other microphone, so the control is reconnected while the poll
+// that reported is still running.
 TEST_F(MicrophoneObjectTest, FourThreadsUseTheObjectAtOnce) {
     ASSERT_EQ(0, pMicrophone->RegisterCallback(&sink));
     OrvLong lIds[2] = {};
@@ -312,13 +315,18 @@ TEST_F(MicrophoneObjectTest, FourThreadsUseTheObjectAtOnce) {
     ASSERT_EQ(0, pMicrophone->GetDeviceByIndex(1, &lIds[1]));
     OrvLong lValue = 0;
     ASSERT_EQ(0, pMicrophone->GetDeviceLONGProperty(lIds[0], RK_MDP_VOLUME, &lValue));  // the control's window is here
-    constexpr int kRounds = 40;
+    const auto polls = [&] {
+        return sink.Count("property " + std::to_string(lIds[0]) + " 3 ") +
+               sink.Count("property " + std::to_string(lIds[1]) + " 3 ");
+    };
+    constexpr size_t kPolls = 6;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMs);
     std::atomic<int> nFailures{0};
     std::atomic<int> nFinished{0};
-    auto client = [&](int nThread) {
+    auto client = [&] {
         if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) ++nFailures;
-        for (int i = 0; i < kRounds; ++i) {
-            const OrvLong lId = lIds[(i + nThread) % 2];
+        for (int i = 0; polls() < kPolls && std::chrono::steady_clock::now() < deadline; ++i) {
+            const OrvLong lId = lIds[polls() % 2];
             OrvLong lRead = 0;
             if (pMicrophone->GetDeviceLONGProperty(lId, RK_MDP_VOLUME, &lRead) != 0) ++nFailures;
             if (pMicrophone->SetDeviceLONGProperty(lId, RK_MDP_MUTE, i % 2) != 0) ++nFailures;
@@ -328,10 +336,11 @@ TEST_F(MicrophoneObjectTest, FourThreadsUseTheObjectAtOnce) {
         ++nFinished;
     };
     std::vector<std::thread> threads;
-    for (int i = 0; i < 4; ++i) threads.emplace_back(client, i);
-    const bool bFinished = PumpUntil([&] { return nFinished == 4; }, 60000);
+    for (int i = 0; i < 4; ++i) threads.emplace_back(client);
+    const bool bFinished = PumpUntil([&] { return nFinished == 4; }, kDeadlineMs * 2);
     for (std::thread& thread : threads) thread.join();
     ASSERT_TRUE(bFinished);
+    EXPECT_GE(polls(), kPolls);
     EXPECT_EQ(0, nFailures.load());
 }
 
