@@ -3,22 +3,29 @@
 // a WAVE file, as the speakerphone test records them. Prints the frames lost
 // or repeated on the way (the goal is none) and the CPU time per second of
 // audio, in real time and with the clock faster than real time (the same
-// packets, compressed).
+// packets, compressed). With --load it keeps every core busy itself (one
+// spinning thread per core, at normal priority) while it records, as a build
+// beside it would; it also says what scheduling the capture thread gets.
 //
-//     checkup_capture_bench [speed ...]      default: 1 20 100
+//     checkup_capture_bench [--load] [speed ...]      default: 1 20 100
 #include <dirent.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "checkup/audio_endpoint_lookup.h"
 #include "checkup/wasapi_capture.h"
+#include "platform/avrt/avrt.h"
 #include "platform/com/com_runtime.h"
 #include "sim/audio/audio_source.h"
 #include "sim/machine/machine.h"
@@ -122,11 +129,62 @@ Figures Measure(double speed, const std::string& folder) {
     return figures;
 }
 
+// One spinning thread per core for as long as it lives.
+class BusyCores {
+public:
+    BusyCores() {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < cores; ++i)
+            m_threads.emplace_back([this] {
+                while (!m_stop.load(std::memory_order_relaxed)) m_spins.fetch_add(1, std::memory_order_relaxed);
+            });
+    }
+    ~BusyCores() {
+        m_stop = true;
+        for (std::thread& thread : m_threads) thread.join();
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+    size_t count() const { return m_threads.size(); }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<unsigned long long> m_spins{0};
+    std::vector<std::thread> m_threads;
+};
+
+// What the multimedia scheduler gives a thread of task "Audio" here: the
+// capture thread registers the same way.
+std::string AudioTaskScheduling() {
+    std::string text;
+    std::thread probe([&text] {
+        DWORD index = 0;
+        const HANDLE task = AvSetMmThreadCharacteristicsW(u"Audio", &index);
+        text = task ? AvDescribeMmThreadScheduling(task) : "no registration";
+        if (task) AvRevertMmThreadCharacteristics(task);
+    });
+    probe.join();
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<double> speeds;
-    for (int i = 1; i < argc; ++i) speeds.push_back(std::atof(argv[i]));
+    bool load = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--load") == 0) {
+            load = true;
+            continue;
+        }
+        char* end = nullptr;
+        const double speed = std::strtod(argv[i], &end);
+        if (end == argv[i] || *end || !(speed > 0)) {
+            std::fprintf(stderr, "usage: checkup_capture_bench [--load] [speed ...]\n");
+            return 2;
+        }
+        speeds.push_back(speed);
+    }
     if (speeds.empty()) speeds = {1, 20, 100};
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     sim::Scenario scenario;
@@ -135,8 +193,13 @@ int main(int argc, char** argv) {
     sim::machine().LoadScenario(scenario);
     sim::machine().audio().SetCaptureSource(sim::machine().State("speakerphone"), sim::MakeFrameCounter());
     ScratchFolder folder;
-    std::printf("recording path: 15 s of 48 kHz stereo float from the simulated speakerphone (10 ms packets)\n");
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::printf("recording path: 15 s of 48 kHz stereo float from the simulated speakerphone (10 ms packets)\n");
+    std::printf("capture thread (task \"Audio\"): %s\n", AudioTaskScheduling().c_str());
+    std::optional<BusyCores> busy;
+    if (load) busy.emplace();
+    std::printf("load: %s\n", busy ? (std::to_string(busy->count()) + " busy threads, one per core").c_str()
+                                    : "none of the benchmark's own");
     std::printf("%8s %9s %9s %9s %18s %18s %18s\n", "speed", "real s", "lost", "repeated", "process CPU ms/s",
                 "device CPU ms/s", "capture CPU ms/s");
     bool all_ok = true;
@@ -151,7 +214,8 @@ int main(int argc, char** argv) {
         std::printf("%7gx %9.2f %9llu %9llu %18.2f %18.2f %18.2f", speed, f.real_seconds, f.lost, f.repeated,
                     f.process_cpu * per_audio_second, f.device_cpu * per_audio_second,
                     (f.process_cpu - f.device_cpu) * per_audio_second);
-        if (f.first_gap_seconds >= 0) std::printf("   first gap at %.3f s", f.first_gap_seconds);
+        if (f.first_gap_seconds >= 0)
+            std::printf("   lost %llu frames, first gap at %.3f s", f.lost, f.first_gap_seconds);
         std::printf("\n");
     }
     std::printf("(capture CPU: the process without the simulated device's thread: the product's capture thread,\n"

@@ -55,6 +55,23 @@ std::string CommentsOfSize(size_t bytes) {
     return text;
 }
 
+// The largest scenario a file may hold, of the shortest device lines: every
+// device is named, numbered in order, and the machine shows them all.
+TEST_F(ScenarioFileTest, AScenarioOfTheLargestSizeLoads) {
+    Watchdog watchdog(std::chrono::minutes(3), "loading a scenario of the largest size");
+    const std::string line = "device webcam\n";
+    std::string text;
+    while (text.size() + line.size() <= sim::kMaxScenarioBytes) text += line;
+    const size_t count = text.size() / line.size();
+    std::string error;
+    ASSERT_TRUE(sim::LoadScenario(Write("largest.scenario", text), &error)) << error;
+    const std::vector<sim::CameraReading> cameras = sim::ReadCameras();
+    ASSERT_EQ(cameras.size(), count);
+    EXPECT_EQ(cameras.front().name, "webcam");
+    EXPECT_EQ(cameras[1].name, "webcam2");
+    EXPECT_EQ(cameras.back().name, "webcam" + std::to_string(count));
+}
+
 TEST_F(ScenarioFileTest, WhatIsNotARegularFileOfBoundedSizeIsRefused) {
     Watchdog watchdog(std::chrono::seconds(20), "scenario files");
     const std::string pipe = m_root + "/pipe.scenario";
