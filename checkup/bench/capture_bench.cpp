@@ -67,6 +67,8 @@ struct Figures {
     double process_cpu = 0, device_cpu = 0;
     unsigned long long lost = 0, repeated = 0;
     double first_gap_seconds = -1;  // where the first lost or repeated frame is
+    double witness_late_ms = 0;     // the witness's worst wake-up, see below
+    double witness_late_at = 0;     // and when, since the recording started
 };
 
 // Lost: frames skipped between neighbours; repeated: frames that did not move on.
@@ -102,6 +104,46 @@ HWND MakeWindow() {
     return CreateWindowExW(0, u"CaptureBench", u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
 }
 
+// A thread outside the recording path with the capture thread's scheduling
+// that wakes every 5 ms and notes how late it woke at worst: when a
+// recording loses audio at the moment the whole machine stalled (the
+// witness woke late too), the program could not have helped it.
+class SchedulingWitness {
+public:
+    SchedulingWitness()
+        : m_thread([this] {
+              DWORD index = 0;
+              const HANDLE task = AvSetMmThreadCharacteristicsW(u"Audio", &index);
+              const auto period = std::chrono::milliseconds(5);
+              while (!m_stop.load()) {
+                  const auto due = std::chrono::steady_clock::now() + period;
+                  std::this_thread::sleep_until(due);
+                  const double late = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - due).count();
+                  if (late > m_worst_ms.load()) {
+                      m_worst_ms = late;
+                      m_worst_at = std::chrono::duration<double>(due - m_start).count();
+                  }
+              }
+              if (task) AvRevertMmThreadCharacteristics(task);
+          }) {}
+    ~SchedulingWitness() {
+        m_stop = true;
+        m_thread.join();
+    }
+    SchedulingWitness(const SchedulingWitness&) = delete;
+    SchedulingWitness& operator=(const SchedulingWitness&) = delete;
+    double worst_ms() const { return m_worst_ms.load(); }
+    // When that was, in seconds since the witness started.
+    double worst_at() const { return m_worst_at.load(); }
+
+private:
+    const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    std::atomic<bool> m_stop{false};
+    std::atomic<double> m_worst_ms{0};
+    std::atomic<double> m_worst_at{0};
+    std::thread m_thread;  // last: starts once the members above exist
+};
+
 Figures Measure(double speed, const std::string& folder) {
     Figures figures;
     sim::machine().audio().SetSpeed(speed);
@@ -112,11 +154,15 @@ Figures Measure(double speed, const std::string& folder) {
     const std::u16string path = to_wide(folder + "/bench.wav");
     const HWND window = MakeWindow();
     const double cpu_before = ProcessCpuSeconds(), device_before = DeviceThreadCpuSeconds();
+    std::optional<SchedulingWitness> witness(std::in_place);
     const auto start = std::chrono::steady_clock::now();
     g_outcome.reset();
     if (capture->Initialize() && capture->Start(path, window))
         devhub_test::PumpMessagesUntil([] { return g_outcome.has_value(); }, 120000);
     figures.real_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.witness_late_ms = witness->worst_ms();
+    figures.witness_late_at = witness->worst_at();
+    witness.reset();
     figures.process_cpu = ProcessCpuSeconds() - cpu_before;
     figures.device_cpu = DeviceThreadCpuSeconds() - device_before;
     capture->Stop();
@@ -200,7 +246,8 @@ int main(int argc, char** argv) {
     if (load) busy.emplace();
     std::printf("load: %s\n", busy ? (std::to_string(busy->count()) + " busy threads, one per core").c_str()
                                     : "none of the benchmark's own");
-    std::printf("%8s %9s %9s %9s %18s %18s %18s\n", "speed", "real s", "lost", "repeated", "process CPU ms/s",
+    std::printf("%8s %9s %9s %9s %13s %18s %18s %18s\n", "speed", "real s", "lost", "repeated", "witness ms",
+                "process CPU ms/s",
                 "device CPU ms/s", "capture CPU ms/s");
     bool all_ok = true;
     for (double speed : speeds) {
@@ -211,15 +258,20 @@ int main(int argc, char** argv) {
             continue;
         }
         const double per_audio_second = 1000.0 / f.audio_seconds;
-        std::printf("%7gx %9.2f %9llu %9llu %18.2f %18.2f %18.2f", speed, f.real_seconds, f.lost, f.repeated,
+        std::printf("%7gx %9.2f %9llu %9llu %13.1f %18.2f %18.2f %18.2f", speed, f.real_seconds, f.lost, f.repeated,
+                    f.witness_late_ms,
                     f.process_cpu * per_audio_second, f.device_cpu * per_audio_second,
                     (f.process_cpu - f.device_cpu) * per_audio_second);
         if (f.first_gap_seconds >= 0)
-            std::printf("   lost %llu frames, first gap at %.3f s", f.lost, f.first_gap_seconds);
+            std::printf("   lost %llu frames, first gap at %.3f s (the witness's worst at %.3f s)", f.lost,
+                        f.first_gap_seconds, f.witness_late_at);
         std::printf("\n");
     }
     std::printf("(capture CPU: the process without the simulated device's thread: the product's capture thread,\n"
-                " the platform's audio client and the file write.)\n");
+                " the platform's audio client and the file write. witness ms: how late, at worst, a thread outside\n"
+                " the recording path with the capture thread's scheduling woke from its 5 ms sleeps: the machine's\n"
+                " own stalls. One longer than the 20 ms buffer that also holds up the capture thread loses audio\n"
+                " whatever the program does; a gap at the moment of the witness's worst wake-up is one.)\n");
     CoUninitialize();
     return all_ok ? 0 : 1;
 }
