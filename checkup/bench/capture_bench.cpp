@@ -3,22 +3,29 @@
 // a WAVE file, as the speakerphone test records them. Prints the frames lost
 // or repeated on the way (the goal is none) and the CPU time per second of
 // audio, in real time and with the clock faster than real time (the same
-// packets, compressed).
+// packets, compressed). With --load it keeps every core busy itself (one
+// spinning thread per core, at normal priority) while it records, as a build
+// beside it would; it also says what scheduling the capture thread gets.
 //
-//     checkup_capture_bench [speed ...]      default: 1 20 100
+//     checkup_capture_bench [--load] [speed ...]      default: 1 20 100
 #include <dirent.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "checkup/audio_endpoint_lookup.h"
 #include "checkup/wasapi_capture.h"
+#include "platform/avrt/avrt.h"
 #include "platform/com/com_runtime.h"
 #include "sim/audio/audio_source.h"
 #include "sim/machine/machine.h"
@@ -60,6 +67,8 @@ struct Figures {
     double process_cpu = 0, device_cpu = 0;
     unsigned long long lost = 0, repeated = 0;
     double first_gap_seconds = -1;  // where the first lost or repeated frame is
+    double witness_late_ms = 0;     // the witness's worst wake-up, see below
+    double witness_late_at = 0;     // and when, since the recording started
 };
 
 // Lost: frames skipped between neighbours; repeated: frames that did not move on.
@@ -95,6 +104,46 @@ HWND MakeWindow() {
     return CreateWindowExW(0, u"CaptureBench", u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
 }
 
+// A thread outside the recording path with the capture thread's scheduling
+// that wakes every 5 ms and notes how late it woke at worst: when a
+// recording loses audio at the moment the whole machine stalled (the
+// witness woke late too), the program could not have helped it.
+class SchedulingWitness {
+public:
+    SchedulingWitness()
+        : m_thread([this] {
+              DWORD index = 0;
+              const HANDLE task = AvSetMmThreadCharacteristicsW(u"Audio", &index);
+              const auto period = std::chrono::milliseconds(5);
+              while (!m_stop.load()) {
+                  const auto due = std::chrono::steady_clock::now() + period;
+                  std::this_thread::sleep_until(due);
+                  const double late = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - due).count();
+                  if (late > m_worst_ms.load()) {
+                      m_worst_ms = late;
+                      m_worst_at = std::chrono::duration<double>(due - m_start).count();
+                  }
+              }
+              if (task) AvRevertMmThreadCharacteristics(task);
+          }) {}
+    ~SchedulingWitness() {
+        m_stop = true;
+        m_thread.join();
+    }
+    SchedulingWitness(const SchedulingWitness&) = delete;
+    SchedulingWitness& operator=(const SchedulingWitness&) = delete;
+    double worst_ms() const { return m_worst_ms.load(); }
+    // When that was, in seconds since the witness started.
+    double worst_at() const { return m_worst_at.load(); }
+
+private:
+    const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    std::atomic<bool> m_stop{false};
+    std::atomic<double> m_worst_ms{0};
+    std::atomic<double> m_worst_at{0};
+    std::thread m_thread;  // last: starts once the members above exist
+};
+
 Figures Measure(double speed, const std::string& folder) {
     Figures figures;
     sim::machine().audio().SetSpeed(speed);
@@ -105,11 +154,15 @@ Figures Measure(double speed, const std::string& folder) {
     const std::u16string path = to_wide(folder + "/bench.wav");
     const HWND window = MakeWindow();
     const double cpu_before = ProcessCpuSeconds(), device_before = DeviceThreadCpuSeconds();
+    std::optional<SchedulingWitness> witness(std::in_place);
     const auto start = std::chrono::steady_clock::now();
     g_outcome.reset();
     if (capture->Initialize() && capture->Start(path, window))
         devhub_test::PumpMessagesUntil([] { return g_outcome.has_value(); }, 120000);
     figures.real_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.witness_late_ms = witness->worst_ms();
+    figures.witness_late_at = witness->worst_at();
+    witness.reset();
     figures.process_cpu = ProcessCpuSeconds() - cpu_before;
     figures.device_cpu = DeviceThreadCpuSeconds() - device_before;
     capture->Stop();
@@ -122,11 +175,62 @@ Figures Measure(double speed, const std::string& folder) {
     return figures;
 }
 
+// One spinning thread per core for as long as it lives.
+class BusyCores {
+public:
+    BusyCores() {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < cores; ++i)
+            m_threads.emplace_back([this] {
+                while (!m_stop.load(std::memory_order_relaxed)) m_spins.fetch_add(1, std::memory_order_relaxed);
+            });
+    }
+    ~BusyCores() {
+        m_stop = true;
+        for (std::thread& thread : m_threads) thread.join();
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+    size_t count() const { return m_threads.size(); }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<unsigned long long> m_spins{0};
+    std::vector<std::thread> m_threads;
+};
+
+// What the multimedia scheduler gives a thread of task "Audio" here: the
+// capture thread registers the same way.
+std::string AudioTaskScheduling() {
+    std::string text;
+    std::thread probe([&text] {
+        DWORD index = 0;
+        const HANDLE task = AvSetMmThreadCharacteristicsW(u"Audio", &index);
+        text = task ? AvDescribeMmThreadScheduling(task) : "no registration";
+        if (task) AvRevertMmThreadCharacteristics(task);
+    });
+    probe.join();
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<double> speeds;
-    for (int i = 1; i < argc; ++i) speeds.push_back(std::atof(argv[i]));
+    bool load = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--load") == 0) {
+            load = true;
+            continue;
+        }
+        char* end = nullptr;
+        const double speed = std::strtod(argv[i], &end);
+        if (end == argv[i] || *end || !(speed > 0)) {
+            std::fprintf(stderr, "usage: checkup_capture_bench [--load] [speed ...]\n");
+            return 2;
+        }
+        speeds.push_back(speed);
+    }
     if (speeds.empty()) speeds = {1, 20, 100};
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     sim::Scenario scenario;
@@ -135,9 +239,15 @@ int main(int argc, char** argv) {
     sim::machine().LoadScenario(scenario);
     sim::machine().audio().SetCaptureSource(sim::machine().State("speakerphone"), sim::MakeFrameCounter());
     ScratchFolder folder;
-    std::printf("recording path: 15 s of 48 kHz stereo float from the simulated speakerphone (10 ms packets)\n");
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    std::printf("%8s %9s %9s %9s %18s %18s %18s\n", "speed", "real s", "lost", "repeated", "process CPU ms/s",
+    std::printf("recording path: 15 s of 48 kHz stereo float from the simulated speakerphone (10 ms packets)\n");
+    std::printf("capture thread (task \"Audio\"): %s\n", AudioTaskScheduling().c_str());
+    std::optional<BusyCores> busy;
+    if (load) busy.emplace();
+    std::printf("load: %s\n", busy ? (std::to_string(busy->count()) + " busy threads, one per core").c_str()
+                                    : "none of the benchmark's own");
+    std::printf("%8s %9s %9s %9s %13s %18s %18s %18s\n", "speed", "real s", "lost", "repeated", "witness ms",
+                "process CPU ms/s",
                 "device CPU ms/s", "capture CPU ms/s");
     bool all_ok = true;
     for (double speed : speeds) {
@@ -148,14 +258,20 @@ int main(int argc, char** argv) {
             continue;
         }
         const double per_audio_second = 1000.0 / f.audio_seconds;
-        std::printf("%7gx %9.2f %9llu %9llu %18.2f %18.2f %18.2f", speed, f.real_seconds, f.lost, f.repeated,
+        std::printf("%7gx %9.2f %9llu %9llu %13.1f %18.2f %18.2f %18.2f", speed, f.real_seconds, f.lost, f.repeated,
+                    f.witness_late_ms,
                     f.process_cpu * per_audio_second, f.device_cpu * per_audio_second,
                     (f.process_cpu - f.device_cpu) * per_audio_second);
-        if (f.first_gap_seconds >= 0) std::printf("   first gap at %.3f s", f.first_gap_seconds);
+        if (f.first_gap_seconds >= 0)
+            std::printf("   lost %llu frames, first gap at %.3f s (the witness's worst at %.3f s)", f.lost,
+                        f.first_gap_seconds, f.witness_late_at);
         std::printf("\n");
     }
     std::printf("(capture CPU: the process without the simulated device's thread: the product's capture thread,\n"
-                " the platform's audio client and the file write.)\n");
+                " the platform's audio client and the file write. witness ms: how late, at worst, a thread outside\n"
+                " the recording path with the capture thread's scheduling woke from its 5 ms sleeps: the machine's\n"
+                " own stalls. One longer than the 20 ms buffer that also holds up the capture thread loses audio\n"
+                " whatever the program does; a gap at the moment of the witness's worst wake-up is one.)\n");
     CoUninitialize();
     return all_ok ? 0 : 1;
 }

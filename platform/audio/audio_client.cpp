@@ -71,7 +71,7 @@ HRESULT AudioClient::Initialize(AUDCLNT_SHAREMODE ShareMode, DWORD StreamFlags, 
     if (m_initialized) return AUDCLNT_E_ALREADY_INITIALIZED;
     const REFERENCE_TIME asked = (hnsBufferDuration * m_format.sample_rate + kUnitsPerSecond - 1) / kUnitsPerSecond;
     const UINT32 periods = std::max<UINT32>(2, static_cast<UINT32>((asked + m_period_frames - 1) / m_period_frames));
-    auto stream = std::make_shared<EndpointStream>(m_flow, m_format.channels, periods * m_period_frames, m_session);
+    auto stream = std::make_shared<EndpointStream>(m_flow, m_format, periods * m_period_frames, m_session);
     machine::AudioMachine* audio = machine::CurrentMachine().Audio();
     std::unique_ptr<machine::AudioStream> machine_stream;
     const DWORD error = audio ? audio->OpenStream(m_devinst, m_flow, stream, &machine_stream) : ERROR_FILE_NOT_FOUND;

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "platform/audio/audioclient.h"
+#include "platform/sync/priority_inheritance.h"
 #include "platform/sync/synch.h"
 
 namespace platform::audio {
@@ -16,9 +17,18 @@ ULONGLONG QpcNow() {
 
 }  // namespace
 
-EndpointStream::EndpointStream(machine::AudioFlow flow, WORD channels, UINT32 buffer_frames,
-                               std::shared_ptr<SessionListeners> session)
-    : m_flow(flow), m_channels(channels), m_buffer_frames(buffer_frames), m_session(std::move(session)) {}
+EndpointStream::EndpointStream(machine::AudioFlow flow, machine::AudioStreamFormat format, UINT32 buffer_frames,
+                               std::shared_ptr<SessionListeners> session, Clock clock)
+    : m_flow(flow),
+      m_channels(format.channels),
+      m_buffer_frames(buffer_frames),
+      m_buffer_duration(ULONGLONG(buffer_frames) * 10'000'000 / std::max<DWORD>(format.sample_rate, 1)),
+      m_clock(clock ? std::move(clock) : Clock(&QpcNow)),
+      m_session(std::move(session)) {
+    // The client's capture thread may run in real time; the machine's audio
+    // thread takes this lock too.
+    sync::InheritPriority(m_mutex);
+}
 
 void EndpointStream::Signal(HANDLE event) {
     // A handle the client has closed meanwhile just fails: handles are never reused.
@@ -31,6 +41,10 @@ UINT32 EndpointStream::QueuedCaptureFrames() const {
     return frames;
 }
 
+bool EndpointStream::OverrunLocked() const {
+    return m_packets.empty() || m_clock() - m_packets.front()->qpc >= m_buffer_duration;
+}
+
 bool EndpointStream::CapturePacket(ULONGLONG position, const float* samples, UINT32 frames, bool silent) {
     HANDLE event = nullptr;
     {
@@ -41,8 +55,9 @@ bool EndpointStream::CapturePacket(ULONGLONG position, const float* samples, UIN
             m_first_position = m_next_position = position;
         }
         if (QueuedCaptureFrames() + frames > m_buffer_frames) {
+            if (!OverrunLocked()) return false;
             m_gap = true;
-            return false;
+            return true;  // not read in time: lost
         }
         auto packet = std::make_unique<Packet>();
         packet->samples.assign(samples, samples + size_t(frames) * m_channels);
@@ -50,7 +65,7 @@ bool EndpointStream::CapturePacket(ULONGLONG position, const float* samples, UIN
         packet->flags = (silent ? AUDCLNT_BUFFERFLAGS_SILENT : 0) |
                         (m_gap && position != m_next_position ? AUDCLNT_BUFFERFLAGS_DATA_DISCONTINUITY : 0);
         packet->position = position - m_first_position;
-        packet->qpc = QpcNow();
+        packet->qpc = m_clock();
         m_gap = false;
         m_next_position = position + frames;
         m_packets.push_back(std::move(packet));

@@ -3,9 +3,18 @@
 // signal once per period, and the session to tell when the device goes.
 // The machine's audio thread and the client's threads meet here, under one
 // lock. Platform-internal.
+//
+// A capture packet is lost, as in a real engine, when the client has left
+// the oldest packet unread for as long as the buffer lasts; the next packet
+// then carries the discontinuity flag. A packet that finds the buffer full
+// while the oldest one is still within that time is refused instead: a
+// device thread that fell behind its clock and hands over several periods
+// at once offers it again, and the client, woken by the first of them, is
+// not blamed for the device's burst.
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -17,8 +26,11 @@ namespace platform::audio {
 
 class EndpointStream final : public machine::AudioStreamClient {
 public:
-    EndpointStream(machine::AudioFlow flow, WORD channels, UINT32 buffer_frames,
-                   std::shared_ptr<SessionListeners> session);
+    // Steady time in 100-nanosecond units; tests may bring their own.
+    using Clock = std::function<ULONGLONG()>;
+
+    EndpointStream(machine::AudioFlow flow, machine::AudioStreamFormat format, UINT32 buffer_frames,
+                   std::shared_ptr<SessionListeners> session, Clock clock = {});
 
     // The machine's side (its audio thread).
     bool CapturePacket(ULONGLONG position, const float* samples, UINT32 frames, bool silent) override;
@@ -54,10 +66,15 @@ private:
 
     void Signal(HANDLE event);
     UINT32 QueuedCaptureFrames() const;
+    // With the buffer full: whether its oldest packet has waited as long as
+    // the buffer lasts, so that a new one is lost rather than offered again.
+    bool OverrunLocked() const;
 
     const machine::AudioFlow m_flow;
     const WORD m_channels;
     const UINT32 m_buffer_frames;
+    const ULONGLONG m_buffer_duration;  // 100-nanosecond units
+    const Clock m_clock;
     const std::shared_ptr<SessionListeners> m_session;
     std::mutex m_mutex;
     HANDLE m_event = nullptr;

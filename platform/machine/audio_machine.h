@@ -30,10 +30,12 @@ public:
 
     // Capture: one packet of frames recorded from frame position on, on the
     // device's clock (silent: the device flagged it as silence; the samples
-    // are then meaningless). False when the client has no room: a machine
-    // keeping real time drops the packet, as a device overruns, and the
-    // next one's position shows the gap; one running faster than real time
-    // offers it again.
+    // are then meaningless). True when the client took it, or lost it
+    // because it had not read in time (an overrun: the next one's position
+    // shows the gap). False when the client has no room yet but may still
+    // make some (a device that hands over several periods at once, having
+    // fallen behind its clock): the machine offers it again for a little
+    // while, and drops it if the client still has no room.
     virtual bool CapturePacket(ULONGLONG position, const float* samples, UINT32 frames, bool silent) = 0;
     // Render: fills up to frames frames that the device plays next and
     // returns how many it filled; the device plays silence for the rest.

@@ -3,13 +3,16 @@
 #include <unordered_map>
 
 #include "platform/sync/kernel_object.h"
+#include "platform/sync/priority_inheritance.h"
 #include "platform/sync/synch.h"
 
 namespace {
 
 // Handle values count up in steps of four and are never handed out twice, so
-// a stale handle can only ever miss, never name a newer object.
+// a stale handle can only ever miss, never name a newer object. Every wait
+// looks its handles up here, real-time threads too.
 struct KernelObjectTable {
+    KernelObjectTable() { platform::sync::InheritPriority(mutex); }
     std::mutex mutex;
     std::unordered_map<ULONG_PTR, std::shared_ptr<KernelObject>> objects;
     ULONG_PTR next_value = 0x1000;

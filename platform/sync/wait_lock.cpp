@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "platform/sync/kernel_object.h"
+#include "platform/sync/priority_inheritance.h"
 
 namespace platform::sync {
 namespace {
 
 // Lives for the process: threads may still wait while statics are destroyed.
+// Every wait and every message queue takes the lock, real-time threads too.
 struct WaitState {
+    WaitState() { InheritPriority(mutex); }
     std::mutex mutex;
     std::condition_variable objects_changed;
     std::vector<WaitListener*> listeners;

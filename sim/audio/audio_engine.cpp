@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/avrt/avrt.h"
 #include "platform/setupapi/setupapi.h"
 #include "sim/machine/machine.h"
 
@@ -16,7 +17,8 @@ using platform::machine::AudioStreamClient;
 constexpr std::chrono::nanoseconds kPeriod =
     std::chrono::nanoseconds(1'000'000'000LL * AudioEngine::kPeriodFrames / AudioEngine::kSampleRate);
 // How long a clock running faster than real time waits for a stream that is
-// behind before it moves on without it.
+// behind, and how long a capture packet a client has no room for yet is
+// offered again, before the device moves on without it.
 constexpr auto kPatience = std::chrono::milliseconds(25);
 constexpr auto kPoll = std::chrono::microseconds(100);
 // What a muted microphone's packets hold besides their silent flag: not
@@ -314,7 +316,13 @@ void AudioEngine::EnsureThread() {
     if (!m_thread.joinable()) {
         m_thread = std::thread([this] {
             pthread_setname_np(pthread_self(), "sim-audio");  // for people and benchmarks looking at threads
+            // The device and the system's audio engine keep time ahead of
+            // every program: a device thread a busy machine kept waiting
+            // would signal its packets late and then hand them over in a burst.
+            DWORD task_index = 0;
+            const HANDLE task = AvSetMmThreadCharacteristicsW(u"Pro Audio", &task_index);
             Run();
+            if (task) AvRevertMmThreadCharacteristics(task);
         });
     }
 }
@@ -403,7 +411,7 @@ void AudioEngine::Tick(std::unique_lock<std::mutex>& lock) {
     for (auto& [device, entry] : renders)
         if (entry.first) RenderDevice(*entry.first, entry.second, position);
     for (auto& [audio, slot] : captures)
-        if (audio) CaptureInto(*audio, *slot, slot->device->Snapshot(), position, patient);
+        if (audio) CaptureInto(*audio, *slot, slot->device->Snapshot(), position);
     lock.lock();
     ++m_tick;
 }
@@ -437,8 +445,7 @@ void AudioEngine::RenderDevice(DeviceAudio& audio, const std::vector<std::shared
     for (const auto& sink : sinks) sink->Play(position, audio.mix.data(), kPeriodFrames, kChannels);
 }
 
-void AudioEngine::CaptureInto(DeviceAudio& audio, Slot& slot, const DeviceState& state, ULONGLONG position,
-                              bool patient) {
+void AudioEngine::CaptureInto(DeviceAudio& audio, Slot& slot, const DeviceState& state, ULONGLONG position) {
     if (state.mic_stalled) return;
     std::shared_ptr<AudioSource> source;
     {
@@ -454,9 +461,12 @@ void AudioEngine::CaptureInto(DeviceAudio& audio, Slot& slot, const DeviceState&
         if (gain != 1.0f)
             for (float& sample : packet) sample *= gain;
     }
+    // A client without room yet is offered the packet again: after an idle
+    // spell of this thread the overdue periods come in a burst faster than
+    // a client can wake, which a device keeping its own time never does.
     const auto give_up = AudioClock::RealClock::now() + kPatience;
     while (!slot.client->CapturePacket(position, packet.data(), kPeriodFrames, state.mic_muted)) {
-        if (!patient || AudioClock::RealClock::now() >= give_up) return;  // overrun: the packet is lost
+        if (AudioClock::RealClock::now() >= give_up) return;  // overrun: the packet is lost
         std::this_thread::sleep_for(kPoll);
     }
 }

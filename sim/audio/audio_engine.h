@@ -81,7 +81,7 @@ private:
     void Tick(std::unique_lock<std::mutex>& lock);
     void RenderDevice(DeviceAudio& audio, const std::vector<std::shared_ptr<Slot>>& streams, ULONGLONG position);
     std::shared_ptr<DeviceAudio> WiringOf(const DeviceStateCell* device);
-    void CaptureInto(DeviceAudio& audio, Slot& slot, const DeviceState& state, ULONGLONG position, bool patient);
+    void CaptureInto(DeviceAudio& audio, Slot& slot, const DeviceState& state, ULONGLONG position);
     DeviceAudio& AudioOf(const std::shared_ptr<DeviceStateCell>& device, DriverKind kind);
     DriverKind AudioKindOf(const std::shared_ptr<DeviceStateCell>& device);
     bool AnyRunning() const;

@@ -1,6 +1,7 @@
 #include "sim/machine/scenario_parser.h"
 
 #include <cctype>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -88,16 +89,23 @@ std::string ParseLine(const std::vector<std::string>& words, ScenarioDevice* dev
     return {};
 }
 
+std::string NumberedName(const std::string& base, int n) { return n == 1 ? base : base + std::to_string(n); }
+
 // Devices without name= get their model's base name, numbered from the
 // second one on ("camera", "camera2"), skipping names given explicitly.
+// Names only ever become taken, so each base's search resumes where its
+// last one stopped: a world of many alike devices is named in linear time.
 void NameDevices(std::vector<ScenarioDevice>* devices, std::set<std::string>* taken) {
+    std::map<std::string, int> next_number;  // by base name; 1 stands for the bare base
     for (ScenarioDevice& device : *devices) {
         if (!device.name.empty()) continue;
         const std::string& base = FindDeviceModel(device.model)->base_name;
-        std::string name = base;
-        for (int n = 2; taken->count(name); ++n) name = base + std::to_string(n);
+        int& n = next_number.try_emplace(base, 1).first->second;
+        std::string name = NumberedName(base, n);
+        while (taken->count(name)) name = NumberedName(base, ++n);
         device.name = name;
         taken->insert(name);
+        ++n;
     }
 }
 

@@ -71,7 +71,11 @@ class FakeClient final : public platform::machine::AudioStreamClient {
 public:
     bool CapturePacket(ULONGLONG position, const float*, UINT32 frames, bool) override {
         std::lock_guard lock(m_mutex);
-        if (offers++ == refuse_offer) return false;
+        const bool second = positions.size() == 1 && position == positions[0] + 480;
+        if (second && refusals != 0) {
+            if (refusals > 0) --refusals;
+            return false;
+        }
         positions.push_back(position);
         m_changed.notify_all();
         return frames > 0;
@@ -91,8 +95,7 @@ public:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<ULONGLONG> positions;
-    int offers = 0;
-    int refuse_offer = -1;  // which offer (counting from 0) to turn down
+    int refusals = 0;  // how often the second packet is turned down (-1: always)
     int lost = 0;
 };
 
@@ -125,16 +128,19 @@ TEST_F(AudioEngineTest, OnlyPresentAudioNodesOpenAndRefusingDevicesDoNotStart) {
     EXPECT_EQ(Open(NodeOf(KSCATEGORY_AUDIO), AudioFlow::kRender, &stream), ERROR_FILE_NOT_FOUND);
 }
 
-TEST_F(AudioEngineTest, AFasterClockWaitsForAStreamThatIsBehindARealOneDropsItsPacket) {
+// A client without room yet may still make some: the packet is offered
+// again, at any speed, and dropped only when the client keeps refusing it.
+TEST_F(AudioEngineTest, ARefusedPacketIsOfferedAgainUntilTheClientGivesUp) {
     struct Case {
         double speed;
+        int refusals;
         bool gap;
     };
-    for (const Case c : {Case{20, false}, Case{1, true}}) {
-        SCOPED_TRACE(c.speed);
+    for (const Case c : {Case{1, 1, false}, Case{20, 1, false}, Case{1, -1, true}, Case{20, -1, true}}) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed << ", refusals " << c.refusals);
         sim::machine().audio().SetSpeed(c.speed);
         client = std::make_shared<FakeClient>();
-        client->refuse_offer = 1;  // the second packet finds no room
+        client->refusals = c.refusals;
         std::unique_ptr<platform::machine::AudioStream> stream;
         ASSERT_EQ(Open(NodeOf(KSCATEGORY_AUDIO), AudioFlow::kCapture, &stream), ERROR_SUCCESS);
         ASSERT_EQ(stream->Start(), ERROR_SUCCESS);

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "sim/machine/scenario_parser.h"
+#include "sim/machine/world.h"
 #include "sim/sim.h"
 #include "testing/watchdog.h"
 
@@ -53,6 +54,26 @@ std::string CommentsOfSize(size_t bytes) {
     while (text.size() + line.size() <= bytes) text += line;
     if (text.size() < bytes) text += "#" + std::string(bytes - text.size() - 1, '-');
     return text;
+}
+
+// The largest scenario a file may hold, of the shortest device lines, read
+// and built into a world: every device is named, numbered in order.
+TEST_F(ScenarioFileTest, AScenarioOfTheLargestSizeLoads) {
+    Watchdog watchdog(std::chrono::seconds(100), "loading a scenario of the largest size");
+    const std::string line = "device webcam\n";
+    std::string text;
+    while (text.size() + line.size() <= sim::kMaxScenarioBytes) text += line;
+    const size_t count = text.size() / line.size();
+    sim::Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(sim::ReadScenarioFile(Write("largest.scenario", text), &scenario, &error)) << error;
+    const std::shared_ptr<const sim::World> world = sim::World::Build(scenario);
+    const std::vector<sim::SimDevice>& devices = world->devices();
+    ASSERT_EQ(devices.size(), count);
+    EXPECT_EQ(devices.front().name, "webcam");
+    EXPECT_EQ(devices[1].name, "webcam2");
+    EXPECT_EQ(devices.back().name, "webcam" + std::to_string(count));
+    EXPECT_NE(world->FindDevice("webcam" + std::to_string(count / 2)), nullptr);
 }
 
 TEST_F(ScenarioFileTest, WhatIsNotARegularFileOfBoundedSizeIsRefused) {

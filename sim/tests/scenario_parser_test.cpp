@@ -29,6 +29,13 @@ TEST(ScenarioParser, GoodLines) {
         {"device mx7700-camera name=front\ndevice mx7700-camera", {"front", "camera"}},
         {"device mx7700-speakerphone speaker=no\ndevice onboard-audio\ndevice keyboard\ndevice webcam",
          {"speakerphone", "onboard-audio", "keyboard", "webcam"}},
+        {"device webcam\ndevice keyboard\ndevice webcam\ndevice keyboard", {"webcam", "keyboard", "webcam2", "keyboard2"}},
+        {"device webcam name=webcam2\ndevice webcam\ndevice webcam\ndevice webcam name=webcam5\ndevice webcam\n"
+         "device webcam\ndevice webcam",
+         {"webcam2", "webcam", "webcam3", "webcam5", "webcam4", "webcam6", "webcam7"}},
+        {"device keyboard name=webcam\ndevice webcam\ndevice keyboard name=webcam3\ndevice webcam\ndevice webcam",
+         {"webcam", "webcam2", "webcam3", "webcam4", "webcam5"}},
+        {"device webcam name=webcam02\ndevice webcam\ndevice webcam", {"webcam02", "webcam", "webcam2"}},
         {"\tdevice  mx7700-camera\tpid=0b24  vid=2F7A noenum=0 oemtype=3 customtype=1001 excl=2,3 isorv=1 depth=2 "
          "in-use=yes effects=blur,frame unplugged \"friendly=A B\"",
          {"camera"}},
