@@ -202,8 +202,12 @@ TEST_P(FailureTest, TheFailureStaysOnTheStatusLineUntilExit) {
     if (c.before) Sim(c.before);
     if (c.no_temp_folder) tempDir.Set(folder.File("gone"));
     bool start_disabled = false;
+    bool during_done = false;  // the status blinks: the text comes back on every second tick
     EXPECT_EQ(Run([&](CDialog& d, const std::string& text) {
-                  if (c.during && text == to_utf8(kStatusRecording)) Sim(c.during);
+                  if (c.during && !during_done && text == to_utf8(kStatusRecording)) {
+                      during_done = true;
+                      Sim(c.during);
+                  }
                   if (text != to_utf8(c.status)) return;
                   start_disabled = !d.GetDlgItem(IDC_SPEAKERPHONE_START)->IsWindowEnabled();
                   EXPECT_TRUE(d.ClickControl(IDOK));
