@@ -40,9 +40,13 @@ Modes:
                ran and passed. The camera test runs when "Test &Camera" is
                enabled: it waits for pictures, presses each pan and tilt
                button, moves the zoom slider to both ends and reads from the
-               simulated camera that it moved. The speakerphone test is not
-               available in this build yet, so a run reports "fail" with
-               that reason.
+               simulated camera that it moved. The speakerphone test runs
+               when "Test &Speakerphone" is enabled: it presses "Start",
+               waits for the recording to be played back and checks the
+               recording (its header must describe its data, and the beep
+               must be heard in its first two seconds); a failure the
+               dialog shows ("Record failed.", "Device connection was
+               lost.", "Playback failed.") ends it as failed.
 
 Options:
   --scenario NAME|FILE  Load the simulated machine's scenario NAME (from the

@@ -15,10 +15,13 @@ constexpr ULONG kSpeakerphonePid = 0x0B22;
 enum class ButtonChange { Keep, Enable, Disable };
 
 // What a check asks of the dialog: first the "more than 1 device" message
-// when bMoreThanOne is set, then the change of the test button.
+// when bMoreThanOne is set, then the change of the test button. bMissing
+// says that a device the test needs is not listed at all, so a test that
+// runs has lost it (even when no removal was reported, as after a sleep).
 struct CheckResult {
     ButtonChange button = ButtonChange::Keep;
     bool bMoreThanOne = false;
+    bool bMissing = false;
     bool operator==(const CheckResult&) const = default;
 };
 
@@ -28,7 +31,9 @@ public:
     explicit CDeviceChecker(IOrvDeviceManager& manager) : m_manager(manager) {}
 
     // Counts devices of one class with the maker's vendor ID and the given
-    // product ID. lDeviceId receives the last match and keeps its old value
+    // product ID. lDeviceId keeps its value while that device is among the
+    // matches (a second device of the model must not take over the one under
+    // test); otherwise it receives the last match, and it keeps its old value
     // when nothing matches. Failed queries leave zero outputs, which never
     // match, so they are not reported.
     LONG CountDevices(LONG lDeviceType, ULONG nProductId, LONG& lDeviceId) const;

@@ -63,14 +63,15 @@ void COrvDiagnosticDlg::RunCheck(DeviceCheck check) {
     else CheckSpeakerphone();
 }
 
-// A camera test whose camera is no longer there at all ends too: after the
-// machine slept, a camera unplugged meanwhile is never reported as removed.
+// A test whose device is no longer listed at all ends too: after the machine
+// slept, a device unplugged meanwhile is never reported as removed; the list
+// reset's check is the only word of it.
 void COrvDiagnosticDlg::CheckCamera() {
     if (!m_bLibraryReady) return;
     const CDeviceChecker checker(*m_pManager);
     const CheckResult result = checker.CheckCamera(m_nCameraPid, m_nCameraPidAlt, m_lCameraId);
     ApplyCheckResult(result, m_btnTestCamera);
-    if (m_bCameraTestRunning && result.button == ButtonChange::Disable) {
+    if (m_bCameraTestRunning && result.bMissing) {
         m_cameraTestDlg.EndDialog(1);
         m_bCameraTestRunning = FALSE;
     }
@@ -79,8 +80,12 @@ void COrvDiagnosticDlg::CheckCamera() {
 void COrvDiagnosticDlg::CheckSpeakerphone() {
     if (!m_bLibraryReady) return;
     const CDeviceChecker checker(*m_pManager);
-    ApplyCheckResult(checker.CheckSpeakerphone(m_nSpeakerphonePid, m_lMicrophoneId, m_lSpeakerId),
-                     m_btnTestSpeakerphone);
+    const CheckResult result = checker.CheckSpeakerphone(m_nSpeakerphonePid, m_lMicrophoneId, m_lSpeakerId);
+    ApplyCheckResult(result, m_btnTestSpeakerphone);
+    if (m_bSpeakerphoneTestRunning && result.bMissing) {
+        m_speakerPhoneTestDlg.CloseForRemoval();
+        m_bSpeakerphoneTestRunning = FALSE;
+    }
 }
 
 void COrvDiagnosticDlg::ApplyCheckResult(const CheckResult& result, CButton& button) {

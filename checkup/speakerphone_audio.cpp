@@ -21,8 +21,7 @@ BOOL CSpeakerPhoneAudio::PlayFile(ULONG nProductId, HWND hWnd, const wstring16& 
     while (hWnd && PeekMessageW(&msg, hWnd, WM_APP_PLAYER_EVENT, WM_APP_PLAYER_EVENT, PM_REMOVE))
         if (msg.wParam) reinterpret_cast<IUnknown*>(msg.wParam)->Release();
     CPlayer::CreateInstance(hWnd, hWnd, &m_pPlayer);
-    if (m_pPlayer) m_pPlayer->OpenURL(strPath.c_str(), strEndpointId.c_str());
-    return TRUE;
+    return m_pPlayer && SUCCEEDED(m_pPlayer->OpenURL(strPath.c_str(), strEndpointId.c_str())) ? TRUE : FALSE;
 }
 
 BOOL CSpeakerPhoneAudio::Record(ULONG nProductId, HWND hWnd, const wstring16& strPath) {

@@ -16,7 +16,7 @@ public:
     // Plays the file on the product's loudspeaker, replacing any player
     // (whose events still queued for hWnd are dropped with it). False when
     // the loudspeaker's endpoint is not found (the current player is then
-    // left alone).
+    // left alone), or when no player could be made or open the file.
     BOOL PlayFile(ULONG nProductId, HWND hWnd, const wstring16& strPath);
     // Starts recording from the product's microphone into the file. True
     // when a capture thread runs, which posts the outcome to hWnd; false

@@ -50,7 +50,8 @@ void CSpeakerphoneAutoRun::ControlChanged(CDialog& dialog, int id) {
     const auto* pTest = dynamic_cast<CSpeakerPhoneTestDlg*>(&dialog);
     // A recording that could not be written is told by where and why.
     if (strStatus == kStatusRecordFailed && pTest && !pTest->WriteProblem().empty()) Fail(pTest->WriteProblem());
-    if (strStatus == kStatusRecordFailed || strStatus == kStatusConnectionLost) Fail(to_utf8(strStatus));
+    if (strStatus == kStatusRecordFailed || strStatus == kStatusConnectionLost || strStatus == kStatusPlaybackFailed)
+        Fail(to_utf8(strStatus));
 }
 
 bool CSpeakerphoneAutoRun::TakeMessageBox(const wstring16& strText) {

@@ -1,8 +1,6 @@
 // CSpeakerPhoneTestDlg: what the recording and the player report, and the
 // end of the audio engine.
-#include <cmath>
-#include <cstdio>
-
+#include "checkup/recording_progress.h"
 #include "checkup/speakerphone_test_dlg.h"
 #include "checkup/speakerphone_texts.h"
 #include "checkup/write_problem.h"
@@ -15,12 +13,13 @@ LRESULT CSpeakerPhoneTestDlg::OnCaptureComplete(WPARAM wParam, LPARAM lParam) {
     wstring16 strText;
     switch (wParam) {
     case kCaptureDone:
-        if (m_pAudio) {
-            m_pAudio->StopRecording();
-            m_pAudio->PlayFile(m_nSpeakerphonePid, GetSafeHwnd(), m_strRecordPath);
+        if (m_pAudio) m_pAudio->StopRecording();
+        if (m_pAudio && m_pAudio->PlayFile(m_nSpeakerphonePid, GetSafeHwnd(), m_strRecordPath)) {
+            if (lParam != 0) strText = kStatusPlayback;
+            m_bPlaybackRunning = TRUE;
+        } else {
+            strText = kStatusPlaybackFailed;
         }
-        if (lParam != 0) strText = kStatusPlayback;
-        m_bPlaybackRunning = TRUE;
         break;
     case kCaptureFailed:
         if (m_pAudio && m_pAudio->RecordingSaveError() != ERROR_SUCCESS)
@@ -45,10 +44,18 @@ LRESULT CSpeakerPhoneTestDlg::OnCaptureComplete(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CSpeakerPhoneTestDlg::OnPlayerEvent(WPARAM wParam, LPARAM) {
     BOOL bEnded = FALSE;
+    HRESULT hr = S_OK;
     CPlayer* pPlayer = m_pAudio ? m_pAudio->Player() : nullptr;
-    if (pPlayer) pPlayer->HandleEvent(wParam, &bEnded);
+    if (pPlayer) hr = pPlayer->HandleEvent(wParam, &bEnded);
     else if (wParam) reinterpret_cast<IUnknown*>(wParam)->Release();  // the message's reference, with nobody to take it
     if (!m_bPlaybackRunning) return 0;  // the beep's events end here
+    if (FAILED(hr)) {
+        // The playback will never reach its end: the user leaves with "Exit".
+        m_bPlaybackRunning = FALSE;
+        m_staticStatus.SetWindowText(kStatusPlaybackFailed);
+        ShowStatusLine();
+        return 1;
+    }
     if (!bEnded) {
         m_staticStatus.EnableWindow(TRUE);
         return 1;
@@ -95,16 +102,9 @@ void CSpeakerPhoneTestDlg::NoteWriteProblem(const wstring16& strWhere, DWORD dwE
     m_staticProgress.SetWindowText(to_wide(strShown));
 }
 
-// "Recorded 4.5 of 15 s, microphone level -23 dBFS" while recording.
 void CSpeakerPhoneTestDlg::ShowRecordingProgress() {
     CaptureProgress progress;
-    if (!m_pAudio || !m_pAudio->RecordingProgress(&progress) || progress.nBytesPerSecond == 0) return;
-    const double fSeconds = double(progress.nBytesCaptured) / progress.nBytesPerSecond;
-    const double fTotal = double(progress.nBufferBytes) / progress.nBytesPerSecond;
-    char szLevel[32] = "silent";
-    if (progress.fPeak > 0.0f) std::snprintf(szLevel, sizeof szLevel, "%.0f dBFS", 20.0 * std::log10(progress.fPeak));
-    char szText[96];
-    std::snprintf(szText, sizeof szText, "Recorded %.1f of %.0f s, microphone level %s", fSeconds, std::floor(fTotal),
-                  szLevel);
-    m_staticProgress.SetWindowText(to_wide(szText));
+    if (!m_pAudio || !m_pAudio->RecordingProgress(&progress)) return;
+    const wstring16 strText = RecordingProgressText(progress);
+    if (!strText.empty()) m_staticProgress.SetWindowText(strText);
 }

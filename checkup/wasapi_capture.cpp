@@ -146,6 +146,7 @@ CaptureProgress CWASAPICapture::GetProgress() const {
     progress.nBytesCaptured = m_nProgressBytes;
     progress.nBufferBytes = m_nProgressBufferBytes;
     progress.nBytesPerSecond = m_pMixFormat ? m_pMixFormat->nAvgBytesPerSec : 0;
+    progress.nSecondsAsked = static_cast<DWORD>(m_nDurationSeconds);
     progress.fPeak = m_fProgressPeak;
     return progress;
 }

@@ -37,6 +37,7 @@ struct CaptureProgress {
     ULONGLONG nBytesCaptured = 0;
     ULONGLONG nBufferBytes = 0;  // 0 until the thread has its buffer
     DWORD nBytesPerSecond = 0;
+    DWORD nSecondsAsked = 0;  // the length the recording was started for
     float fPeak = 0.0f;  // of the last packet, 0..1 of full scale
 };
 

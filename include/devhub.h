@@ -9,6 +9,30 @@
 // Results are 32-bit HRESULT-style values: 0 success, negative failure.
 // Text buffers are 16-bit wide characters followed by the address of a word
 // count: on entry the buffer's capacity, on return the copied length.
+//
+// What a client must do:
+// - Initialise the component runtime (CoInitializeEx, either apartment) on
+//   each thread that asks for or calls the camera or the microphone object,
+//   before it does. On a thread that has not, GetVideoDevice and
+//   GetMicrophoneDevice answer CO_E_NOTINITIALIZED (0x800401F0) and hand
+//   out nothing. The factory and the device-manager object do not need it.
+// - Dispatch window messages on the thread that made the library's first
+//   request of the factory: it owns the library's hidden windows, and
+//   events are delivered through them.
+//
+// Threads:
+// - The factory, the device-manager object and the microphone object may be
+//   called from several threads at once. The camera object takes one thread
+//   at a time: a client that calls it from several threads serialises its
+//   calls itself.
+// - Every call of the export is a client of its own and gets the same
+//   factory; each client gives it back with Release. The objects a client
+//   still holds live on until the last client has released the factory.
+// - A sink may give its object back (and release the factory) from inside
+//   its call; the object stops calling sinks at once and goes when the call
+//   has returned. Giving an object back on another thread while one of its
+//   sinks runs waits for that call to end, so a sink must not wait for a
+//   thread that gives back its object.
 #pragma once
 
 #include "devhub_types.h"
@@ -55,7 +79,8 @@ protected:
 // events of their changes. Every operation answers 0 or -1. Until the first
 // RegisterCallback only RegisterCallback, UnregisterCallback and
 // GetDeviceVidPidRev work. Unregister every sink before giving the object
-// back.
+// back; once the last client has given it back, its recording and its
+// watch over volume and mute stop. Several threads may call it at once.
 struct IOrvMicrophoneDevice {
     virtual OrvResult RegisterCallback(IMicrophoneDeviceManagerCallback* pSink) = 0;
     virtual OrvResult UnregisterCallback(IMicrophoneDeviceManagerCallback* pSink) = 0;
@@ -141,7 +166,7 @@ protected:
 // a core, GetPackedSetting and SetPackedSetting may answer E_FAIL,
 // IsProcessOfCurrentUser passes its inner result on). Register a sink
 // first: until the first RegisterCallback every camera operation answers -1.
-// One client thread at a time.
+// One client thread at a time (see the top of this file).
 struct IOrvVideoDevice {
     virtual OrvResult RegisterCallback(IVideoDeviceManagerCallback* pSink) = 0;
     virtual OrvResult UnregisterCallback(IVideoDeviceManagerCallback* pSink) = 0;

@@ -220,6 +220,18 @@ TEST_F(CheckupRunnerTest, AutoWithTheCameraInUseReportsTheMessageAndFails) {
     EXPECT_THAT(out.str(), HasSubstr("result: fail\n"));
 }
 
+// The loudspeaker's endpoint is missing when the recording is to be played
+// back: the run ends at once as failed instead of waiting for its deadline.
+TEST_F(CheckupRunnerTest, AutoWithAPlaybackThatFailsReportsIt) {
+    for (const TestDevice& device : {Camera(1), Microphone(2), Speaker(3)}) AddSilently(*fake, device);
+    EXPECT_EQ(Run({"--auto", "--scenario", "speakerphone-no-speaker"}), 1);
+    EXPECT_THAT(out.str(), HasSubstr("speakerphone-test: failed\nmessage: Playback failed.\n"));
+    EXPECT_THAT(out.str(), HasSubstr("reason: speakerphone test failed: Playback failed.\n"));
+    // The machine is the process's: the next test finds its usual world.
+    std::string error;
+    EXPECT_TRUE(sim::LoadScenario("default", &error)) << error;
+}
+
 TEST_F(CheckupRunnerTest, AutoWithoutTheLibraryReportsTheMissingComponents) {
     SetLibrarySearchFolder(kNoDevhubFolder);
     EXPECT_EQ(Run({"--auto"}), 1);

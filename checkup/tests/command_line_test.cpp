@@ -80,6 +80,12 @@ TEST(CommandLineUsageTest, DocumentsEveryOption) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
+TEST(CommandLineUsageTest, DescribesTheSpeakerphoneTestAsItRuns) {
+    const std::string usage = CheckupUsage();
+    EXPECT_EQ(usage.find("available in this build"), std::string::npos);
+    EXPECT_NE(usage.find("The speakerphone test runs"), std::string::npos);
+}
+
 TEST(CommandLineTest, UnknownOptionIsNamedInTheError) {
     EXPECT_NE(ParseCheckupCommandLine({"--auto", "--frobnicate"}).error.find("--frobnicate"), std::string::npos);
 }

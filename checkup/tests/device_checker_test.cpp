@@ -11,38 +11,44 @@ using ::testing::Return;
 
 namespace {
 
-constexpr CheckResult kEnable{ButtonChange::Enable, false};
-constexpr CheckResult kDisable{ButtonChange::Disable, false};
-constexpr CheckResult kKeepAndWarn{ButtonChange::Keep, true};
-constexpr CheckResult kDisableAndWarn{ButtonChange::Disable, true};
+constexpr CheckResult kEnable{ButtonChange::Enable, false, false};
+constexpr CheckResult kDisable{ButtonChange::Disable, false, false};
+// Disabled because a device the test needs is not listed at all.
+constexpr CheckResult kMissing{ButtonChange::Disable, false, true};
+constexpr CheckResult kKeepAndWarn{ButtonChange::Keep, true, false};
+constexpr CheckResult kDisableAndWarn{ButtonChange::Disable, true, false};
 
 struct CheckCase {
     const char* name;
     std::vector<TestDevice> devices;
     CheckResult expected;
     LONG lExpectedId;  // camera, or microphone for the speakerphone
+    LONG lIdBefore = 0;  // the device under test before the check
 };
 void PrintTo(const CheckCase& value, std::ostream* out) { *out << value.name; }
 
 class CameraCheckTest : public ::testing::TestWithParam<CheckCase> {};
 
-TEST_P(CameraCheckTest, DecidesTheButtonAndKeepsTheLastCamera) {
+TEST_P(CameraCheckTest, DecidesTheButtonAndWhichCameraIsUnderTest) {
     NiceMock<MockDeviceManager> manager;
     manager.ServeDevices(GetParam().devices);
-    LONG lCameraId = 0;
+    LONG lCameraId = GetParam().lIdBefore;
     EXPECT_EQ(CDeviceChecker(manager).CheckCamera(kCameraPid, kCameraPidAlt, lCameraId), GetParam().expected);
     EXPECT_EQ(lCameraId, GetParam().lExpectedId);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CameraCheckTest,
-    ::testing::Values(CheckCase{"None", {}, kDisable, 0}, CheckCase{"FirstProduct", {Camera(4)}, kEnable, 4},
+    ::testing::Values(CheckCase{"None", {}, kMissing, 0}, CheckCase{"FirstProduct", {Camera(4)}, kEnable, 4},
                       CheckCase{"SecondProduct", {Camera(6, kCameraPidAlt)}, kEnable, 6},
                       CheckCase{"OneOfEachProductFirstWins", {Camera(3, kCameraPidAlt), Camera(5)}, kEnable, 5},
                       CheckCase{"TwoOfTheFirst", {Camera(1), Camera(2)}, kKeepAndWarn, 2},
                       CheckCase{"TwoOfTheSecond", {Camera(1, kCameraPidAlt), Camera(2, kCameraPidAlt)}, kKeepAndWarn, 2},
-                      CheckCase{"OtherVendorSameProduct", {Camera(7, kCameraPid, kOtherVendorId)}, kDisable, 0},
-                      CheckCase{"SpeakerphoneProductAsVideo", {Camera(8, kSpeakerphonePid)}, kDisable, 0},
+                      // A second camera of the model does not take over the one under test.
+                      CheckCase{"SecondCameraBesideTheOneUnderTest", {Camera(1), Camera(2)}, kKeepAndWarn, 1, 1},
+                      CheckCase{"OneUnderTestGoneTheOtherTakesOver", {Camera(2)}, kEnable, 2, 1},
+                      CheckCase{"OtherVendorSameProduct", {Camera(7, kCameraPid, kOtherVendorId)}, kMissing, 0},
+                      CheckCase{"SpeakerphoneProductAsVideo", {Camera(8, kSpeakerphonePid)}, kMissing, 0},
                       CheckCase{"MakerCameraBesideOtherVendor",
                                 {Camera(7, kCameraPid, kOtherVendorId), Camera(9)}, kEnable, 9}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -52,7 +58,7 @@ class SpeakerphoneCheckTest : public ::testing::TestWithParam<CheckCase> {};
 TEST_P(SpeakerphoneCheckTest, NeedsMicrophoneAndSpeakerEquallyOften) {
     NiceMock<MockDeviceManager> manager;
     manager.ServeDevices(GetParam().devices);
-    LONG lMicrophoneId = 0, lSpeakerId = 0;
+    LONG lMicrophoneId = GetParam().lIdBefore, lSpeakerId = 0;
     EXPECT_EQ(CDeviceChecker(manager).CheckSpeakerphone(kSpeakerphonePid, lMicrophoneId, lSpeakerId),
               GetParam().expected);
     EXPECT_EQ(lMicrophoneId, GetParam().lExpectedId);
@@ -60,14 +66,16 @@ TEST_P(SpeakerphoneCheckTest, NeedsMicrophoneAndSpeakerEquallyOften) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SpeakerphoneCheckTest,
-    ::testing::Values(CheckCase{"None", {}, kDisable, 0},
+    ::testing::Values(CheckCase{"None", {}, kMissing, 0},
                       CheckCase{"MicrophoneAndSpeaker", {Microphone(2), Speaker(3)}, kEnable, 2},
-                      CheckCase{"MicrophoneWithoutSpeaker", {Microphone(2)}, kDisable, 2},
-                      CheckCase{"SpeakerWithoutMicrophone", {Speaker(3)}, kDisable, 0},
+                      CheckCase{"MicrophoneWithoutSpeaker", {Microphone(2)}, kMissing, 2},
+                      CheckCase{"SpeakerWithoutMicrophone", {Speaker(3)}, kMissing, 0},
                       CheckCase{"TwoOfEach", {Microphone(2), Speaker(3), Microphone(4), Speaker(5)}, kDisableAndWarn,
                                 4},
+                      CheckCase{"SecondSpeakerphoneBesideTheOneUnderTest",
+                                {Microphone(2), Speaker(3), Microphone(4), Speaker(5)}, kDisableAndWarn, 2, 2},
                       CheckCase{"CountsDiffer", {Microphone(2), Speaker(3), Microphone(4)}, kDisable, 4},
-                      CheckCase{"OtherVendor", {Microphone(2, kOtherVendorId), Speaker(3, kOtherVendorId)}, kDisable,
+                      CheckCase{"OtherVendor", {Microphone(2, kOtherVendorId), Speaker(3, kOtherVendorId)}, kMissing,
                                 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -104,7 +112,7 @@ TEST(DeviceCheckerTest, FailedCountQueryCountsNothing) {
     EXPECT_CALL(manager, GetDeviceCount(DT_VIDEO, _)).WillRepeatedly(Return(E_FAIL));
     EXPECT_CALL(manager, GetDeviceByIndex(_, _, _)).Times(0);
     LONG lCameraId = 0;
-    EXPECT_EQ(CDeviceChecker(manager).CheckCamera(kCameraPid, kCameraPidAlt, lCameraId), kDisable);
+    EXPECT_EQ(CDeviceChecker(manager).CheckCamera(kCameraPid, kCameraPidAlt, lCameraId), kMissing);
 }
 
 TEST(DeviceCheckerTest, FailedIndexQueryAsksForDeviceZeroAndCountsNothing) {
@@ -113,7 +121,7 @@ TEST(DeviceCheckerTest, FailedIndexQueryAsksForDeviceZeroAndCountsNothing) {
     EXPECT_CALL(manager, GetDeviceByIndex(DT_VIDEO, 0, _)).WillRepeatedly(Return(E_FAIL));
     EXPECT_CALL(manager, GetDeviceVidPidRev(0, _, _, _)).Times(2).WillRepeatedly(Return(E_FAIL));
     LONG lCameraId = 0;
-    EXPECT_EQ(CDeviceChecker(manager).CheckCamera(kCameraPid, kCameraPidAlt, lCameraId), kDisable);
+    EXPECT_EQ(CDeviceChecker(manager).CheckCamera(kCameraPid, kCameraPidAlt, lCameraId), kMissing);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The camera and speakerphone test dialogs: a removal of the device under
-// test closes its test, any other removal does not; and what they show.
+// test closes its test, any other removal does not (also when a second
+// device of the model came during the test); and what they show.
 #include <gmock/gmock.h>
 
 #include "checkup/checkup_resources.h"
@@ -12,6 +13,7 @@ struct RemovalCase {
     TestDevice removed;
     bool bClosesTest;
     bool bButtonAfter;
+    std::vector<TestDevice> plugged = {};  // during the test, before the removal
 };
 void PrintTo(const RemovalCase& value, std::ostream* out) { *out << value.name; }
 
@@ -30,6 +32,9 @@ TEST_P(CameraRemovalTest, ClosesTheCameraTestOnlyForTheCameraUnderTest) {
     AddDevices({Camera(5), Camera(9, kCameraPid, kOtherVendorId)});
     RemovalSeen seen;
     RunMainDialog({Open([&] { EXPECT_TRUE(dialog->ClickControl(IDC_TEST_CAMERA)); }),
+                   Do([&] {
+                       for (const TestDevice& device : GetParam().plugged) Plug(*fake, device);
+                   }),
                    Do([&] {
                        seen.nActiveBefore = ActiveDialogId();
                        seen.bRunningBefore = dialog->IsCameraTestRunning();
@@ -50,7 +55,11 @@ TEST_P(CameraRemovalTest, ClosesTheCameraTestOnlyForTheCameraUnderTest) {
 INSTANTIATE_TEST_SUITE_P(Cases, CameraRemovalTest,
                          ::testing::Values(RemovalCase{"CameraUnderTest", Camera(5), true, false},
                                            RemovalCase{"AnotherCamera", Camera(9, kCameraPid, kOtherVendorId), false,
-                                                       true}),
+                                                       true},
+                                           RemovalCase{"CameraUnderTestAfterASecondOneCame", Camera(5), true, true,
+                                                       {Camera(6)}},
+                                           RemovalCase{"SecondCameraThatCameDuringTheTest", Camera(6), false, true,
+                                                       {Camera(6)}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class SpeakerphoneRemovalTest : public MainDialogTest, public ::testing::WithParamInterface<RemovalCase> {};
@@ -59,6 +68,9 @@ TEST_P(SpeakerphoneRemovalTest, ClosesTheSpeakerphoneTestOnlyForItsMicrophoneOrS
     AddDevices({Microphone(3), Speaker(4), Microphone(7, kOtherVendorId)});
     RemovalSeen seen;
     RunMainDialog({Open([&] { EXPECT_TRUE(dialog->ClickControl(IDC_TEST_SPEAKERPHONE)); }),
+                   Do([&] {
+                       for (const TestDevice& device : GetParam().plugged) Plug(*fake, device);
+                   }),
                    Do([&] {
                        seen.nActiveBefore = ActiveDialogId();
                        seen.bRunningBefore = dialog->IsSpeakerphoneTestRunning();
@@ -84,7 +96,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpeakerphoneRemovalTest,
                                                        true},
                                            RemovalCase{"IdOfItsMicrophoneReportedAsCamera",
                                                        TestDevice{DT_VIDEO, 3, kMakerVendorId, kSpeakerphonePid, u""},
-                                                       false, true}),
+                                                       false, true},
+                                           RemovalCase{"ItsMicrophoneAfterASecondSpeakerphoneCame", Microphone(3),
+                                                       true, false, {Microphone(8), Speaker(9)}},
+                                           RemovalCase{"MicrophoneOfTheSecondSpeakerphone", Microphone(8), false,
+                                                       false, {Microphone(8), Speaker(9)}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainDialogTest, TestDialogsOpenAndCanBeLeft) {

@@ -9,6 +9,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include "checkup/beep_sound.h"
 #include "checkup/checkup_resources.h"
 #include "checkup/recording_check.h"
@@ -281,14 +283,66 @@ TEST_F(SpeakerphoneDialogTest, ARecordingThatCannotBeWrittenSaysWhereAndWhy) {
     EXPECT_EQ(ReadText(folder.File("plain")), "");
 }
 
-TEST_F(SpeakerphoneDialogTest, WithoutItsLoudspeakerThereIsNoBeepAndNoEnd) {
-    UseWorld("device mx7700-speakerphone speaker=no\ndevice onboard-audio\n");
+struct PlaybackFailureCase {
+    const char* name;
+    const char* world;   // null: the usual one
+    const char* during;  // a simulated-machine command when the playback has begun
+    const char* problem;  // what the recording check finds, empty when it passes
+};
+void PrintTo(const PlaybackFailureCase& c, std::ostream* out) { *out << c.name; }
+
+class PlaybackFailureTest : public SpeakerphoneDialogTest, public ::testing::WithParamInterface<PlaybackFailureCase> {};
+
+// The playback cannot reach its end: the dialog says that it failed instead
+// of claiming progress for ever, and the user leaves with "Exit".
+TEST_P(PlaybackFailureTest, SaysThePlaybackFailedAndWaitsForExit) {
+    const PlaybackFailureCase& c = GetParam();
+    if (c.world) UseWorld(c.world);
+    bool acted = false;
     EXPECT_EQ(Run([&](CDialog& d, const std::string& text) {
-                  if (text == to_utf8(kStatusPlayback)) front.Actions().PostAfter(200, [&d] { d.ClickControl(IDOK); });
+                  if (!acted && text == to_utf8(kStatusPlayback)) {
+                      acted = true;
+                      if (c.during) Sim(c.during);
+                      // A playback that never reaches its end is left as a person would, long
+                      // after the recording's fifteen seconds would have been heard.
+                      front.Actions().PostAfter(30000, [&d] { d.ClickControl(IDOK); });
+                  }
+                  if (text == to_utf8(kStatusPlaybackFailed)) {
+                      EXPECT_TRUE(d.ClickControl(IDOK));
+                  }
               }),
               1);
+    ASSERT_FALSE(front.statuses.empty());
+    EXPECT_EQ(front.statuses.back(), (StatusSeen{to_utf8(kStatusPlaybackFailed), true}));
     EXPECT_TRUE(front.MessageBoxTexts().empty());
-    EXPECT_EQ(CheckRecordingFile(dialog.RecordPath()).strProblem, "the beep was not heard in the recording");
+    EXPECT_EQ(CheckRecordingFile(dialog.RecordPath()).strProblem, c.problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlaybackFailureTest,
+    ::testing::Values(PlaybackFailureCase{"NoLoudspeakerOfTheProduct",
+                                          "device mx7700-speakerphone speaker=no\ndevice onboard-audio\n", nullptr,
+                                          "the beep was not heard in the recording"},
+                      PlaybackFailureCase{"SpeakerphoneVanishesDuringThePlayback", nullptr, "vanish speakerphone", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A recording that reports itself finished but not filled to the mark
+// leaves the status line as it was (no empty text) and is played back.
+TEST_F(SpeakerphoneDialogTest, FinishedRecordingWithoutTheFillFlagKeepsTheStatusText) {
+    bool posted = false;
+    EXPECT_EQ(Run([&](CDialog& d, const std::string& text) {
+                  if (posted || text != to_utf8(kStatusRecording)) return;
+                  posted = true;
+                  // A whole file where the recording goes: the beep will do.
+                  const std::vector<BYTE> beep = FileBytes(dialog.BeepPath());
+                  std::ofstream(to_utf8(dialog.RecordPath()), std::ios::binary | std::ios::trunc)
+                      .write(reinterpret_cast<const char*>(beep.data()), std::streamsize(beep.size()));
+                  d.PostMessage(WM_CAPTURE_COMPLETE, kCaptureDone, 0);
+              }),
+              1);
+    EXPECT_THAT(front.MessageBoxTexts(), ElementsAre("The Speakerphone Test is complete."));
+    ASSERT_FALSE(front.statuses.empty());
+    EXPECT_EQ(front.statuses.back(), (StatusSeen{to_utf8(kStatusRecording), true}));
 }
 
 TEST_F(SpeakerphoneDialogTest, TheCloseBoxEndsTheTestLikeExitAndTheNextShowingStartsAfresh) {

@@ -134,7 +134,7 @@ LONG CMicrophoneDevice::GetRange(LONG, LONG* plDefault, LONG* plMinimum, LONG* p
 bool CMicrophoneDevice::ReadVolume(LONG* plVolume) {
     DWORD dwRaw = 0;
     if (!m_bHasVolume || !ReadMixerValue(m_hMixer, m_volume.dwControlId, &dwRaw)) return false;
-    *plVolume = MixerToVolume(dwRaw, m_volume.dwMaximum);
+    *plVolume = MixerToVolume(dwRaw, m_volume.dwMinimum, m_volume.dwMaximum);
     return true;
 }
 

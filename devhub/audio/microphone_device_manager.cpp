@@ -31,6 +31,8 @@ CMicrophoneDeviceManager::~CMicrophoneDeviceManager() {
     }
     m_pCallbackWnd.reset();
     {
+        // A notification still being delivered on another thread ends first.
+        std::lock_guard delivery(m_deliveryLock);
         std::lock_guard lock(m_callbacksLock);
         m_callbacks.clear();
     }
@@ -67,15 +69,28 @@ void CMicrophoneDeviceManager::ReleaseRecording() {
     }
 }
 
+LONG CMicrophoneDeviceManager::StopEvents() {
+    std::lock_guard delivery(m_deliveryLock);
+    ReleaseRecording();
+    if (m_pMicrophoneControl) m_pMicrophoneControl->Disconnect();
+    m_lEventDevice = -1;
+    return 0;
+}
+
 template <typename Fn>
 void CMicrophoneDeviceManager::ForEachCallback(Fn&& fn) {
+    std::lock_guard delivery(m_deliveryLock);
     std::vector<IMicrophoneDeviceManagerCallback*> callbacks;
     {
         std::lock_guard lock(m_callbacksLock);
         if (!TryAllocate([&] { callbacks = m_callbacks; })) return;
     }
+    const auto listed = [this](IMicrophoneDeviceManagerCallback* pCallback) {
+        std::lock_guard lock(m_callbacksLock);
+        return std::find(m_callbacks.begin(), m_callbacks.end(), pCallback) != m_callbacks.end();
+    };
     for (IMicrophoneDeviceManagerCallback* pCallback : callbacks)
-        if (pCallback != nullptr) fn(pCallback);
+        if (pCallback != nullptr && listed(pCallback)) fn(pCallback);
 }
 
 LONG CMicrophoneDeviceManager::RegisterCallback(IMicrophoneDeviceManagerCallback* pCallback) {
@@ -143,8 +158,10 @@ LONG CMicrophoneDeviceManager::OnMediaStreamEvent(LONG lCode, const AudioSample*
     const LONG lDevice = m_lEventDevice.load();
     switch (lCode) {
         case AUDIO_EVENT_MICROPHONE_LEVEL:
+            // Levels come from the recorder, whose microphone may no longer
+            // be the one the control serves.
             if (m_pCallbackWnd)
-                m_pCallbackWnd->Post(GetRegisteredMessages().uEnergyChange, static_cast<WPARAM>(lDevice),
+                m_pCallbackWnd->Post(GetRegisteredMessages().uEnergyChange, static_cast<WPARAM>(m_lRecordingDevice.load()),
                                      static_cast<LPARAM>(lValue1));
             break;
         case AUDIO_EVENT_MICROPHONE_VOLUME:
@@ -194,53 +211,6 @@ bool CMicrophoneDeviceManager::EnsureControl() {
     if (!m_pMicrophoneControl) return false;
     m_pMicrophoneControl->SetEventSink(this);
     return true;
-}
-
-bool CMicrophoneDeviceManager::SetEventDevice(LONG lDeviceId, bool bRestart) {
-    if (bRestart) {
-        ReleaseRecording();
-        EnsureWaveDeviceManager();
-        m_lEventDevice = -1;
-        const LONG lWaveIndex = GetDeviceIndexInWave(lDeviceId);
-        AudioDeviceInfo info{};
-        if (m_pWaveDeviceManager == nullptr || FAILED(m_pWaveDeviceManager->GetMicrophoneDevicebyIndex(lWaveIndex, &info))) {
-            DH_LOG_VALUE(u"CMicrophoneDeviceManager::SetEventDevice() - failed to GetMicrophoneDevicebyIndex - lWaveDeviceIndex: ",
-                         lWaveIndex);
-            return false;
-        }
-        if (m_pVistaAudioManager) m_pVistaAudioManager = GetVistaAudioManager(true);
-        if (!EnsureControl()) {
-            DH_LOG(u"CMicrophoneDeviceManager::SetEventDevice() - !m_pMicrophoneControl");
-            return false;
-        }
-        m_pWaveDeviceManager->ConnectToMicrophone(&info, &m_pRecorder, TRUE);
-        if (m_pRecorder == nullptr) {
-            DH_LOG(u"CMicrophoneDeviceManager::SetEventDevice() - ConnectToMicrophone failed");
-            return false;
-        }
-        m_pRecorder->SetEventSink(this, 0);
-    }
-    if (lDeviceId == m_lEventDevice) return true;
-    m_lEventDevice = lDeviceId;
-    // A device whose control could not be connected does not stay the event
-    // device: the next call tries again and fails again, instead of writing
-    // to a control connected to nothing and reporting success.
-    auto fail = [this] {
-        m_lEventDevice = -1;
-        return false;
-    };
-    if (!EnsureControl()) {
-        DH_LOG(u"CMicrophoneDeviceManager::SetEventDevice() - !m_pMicrophoneControl");
-        return fail();
-    }
-    m_pMicrophoneControl->Disconnect();
-    const LONG lWaveIndex = GetDeviceIndexInWave(lDeviceId);
-    AudioDeviceInfo info{};
-    if (m_pWaveDeviceManager == nullptr || FAILED(m_pWaveDeviceManager->GetMicrophoneDevicebyIndex(lWaveIndex, &info))) {
-        DH_LOG(u"CMicrophoneDeviceManager::SetEventDevice() - failed to GetMicrophoneDevicebyIndex");
-        return fail();
-    }
-    return m_pMicrophoneControl->Connect(&info) >= 0 ? true : fail();
 }
 
 void CMicrophoneDeviceManager::BroadcastChange(UINT uMsg, LONG lDeviceId, LONG lValue) {

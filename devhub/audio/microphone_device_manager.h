@@ -9,12 +9,13 @@
 // removal, echo, noise and energy reach the callbacks on the thread that
 // made the manager (through its callback window); volume and mute on the
 // control's window thread. The callback list is guarded and each
-// notification walks a copy of it.
+// notification walks a copy of it, skipping callbacks unregistered meanwhile.
 #pragma once
 
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "devhub/audio/audio_media_stream.h"
@@ -57,6 +58,7 @@ public:
     LONG DisableDevicePropertyEvents(LONG lDeviceId, LONG prop) override;
     LONG GetDefaultDevice(LONG* plDeviceId) override;
     LONG Reserved(LONG) override { return 0; }
+    LONG StopEvents() override;
 
     // IKsDeviceTypeManager.
     LONG OnKsEvent(LONG_PTR, const GUID*, ULONG, ULONG, void*) override { return 0; }
@@ -77,7 +79,9 @@ public:
     // The wave input device of a device ID, by the device-path rule; -1.
     LONG GetDeviceIndexInWave(LONG lDeviceId);
     // Makes the device the one whose control (and, with bRestart, recorder)
-    // is held. False when it cannot be served.
+    // is held, checking the ID against the current devices on every call.
+    // False when it cannot be served; a failure for another device leaves
+    // the one served as it was.
     bool SetEventDevice(LONG lDeviceId, bool bRestart);
 
 private:
@@ -85,12 +89,20 @@ private:
     bool EnsureWaveDeviceManager();
     void ReleaseRecording();
     bool EnsureControl();
+    bool FindWaveDevice(LONG lDeviceId, AudioDeviceInfo* pInfo, LONG* plWaveIndex);
+    bool StartRecording(LONG lDeviceId, AudioDeviceInfo& info);
+    bool ConnectControl(LONG lDeviceId, AudioDeviceInfo& info);
+    void DropEventDevice();
     LONG EchoAccessType(LONG lDeviceId);
     bool NoiseCancellationAvailable();
     void BroadcastChange(UINT uMsg, LONG lDeviceId, LONG lValue);
     template <typename Fn>
     void ForEachCallback(Fn&& fn);
 
+    // Held while callbacks are called (recursive: a callback may come back
+    // in), so that StopEvents and destruction wait for a notification being
+    // delivered on another thread.
+    std::recursive_mutex m_deliveryLock;
     std::mutex m_callbacksLock;
     std::vector<IMicrophoneDeviceManagerCallback*> m_callbacks;
     IRKDeviceManager* m_pDeviceManager = nullptr;
@@ -99,6 +111,10 @@ private:
     std::unique_ptr<CRegisteredMessageWnd> m_pCallbackWnd;
     IAudioDeviceManager* m_pWaveDeviceManager = nullptr;
     std::atomic<LONG> m_lEventDevice{-1};
+    // The wave device path the control was connected to for the event device.
+    std::u16string m_eventDevicePath;
+    // The device the recorder records, which labels its levels.
+    std::atomic<LONG> m_lRecordingDevice{-1};
     std::unique_ptr<IMicrophoneControl> m_pMicrophoneControl;
     IAudioMediaStreamSource* m_pRecorder = nullptr;
     std::shared_ptr<CVistaAudioManager> m_pVistaAudioManager;

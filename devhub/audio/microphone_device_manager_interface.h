@@ -22,6 +22,12 @@ struct IMicrophoneDeviceManager {
     virtual LONG DisableDevicePropertyEvents(LONG lDeviceId, LONG prop) = 0;
     virtual LONG GetDefaultDevice(LONG* plDeviceId) = 0;
     virtual LONG Reserved(LONG lValue) = 0;
+    // Stops recording and the control's polling (the next use that needs
+    // them starts them again) and waits for a notification being delivered
+    // on another thread. For a client that is going: call it after its
+    // callback is unregistered, never while holding a lock that a callback
+    // may need. 0.
+    virtual LONG StopEvents() = 0;
 
 protected:
     ~IMicrophoneDeviceManager() = default;

@@ -1,6 +1,7 @@
 #include "devhub/audio/mixer_access.h"
 
 #include <algorithm>
+#include <cstdint>
 
 bool FindMixerLine(HMIXER hMixer, DWORD dwComponentType, MIXERLINEW* pLine) {
     if (hMixer == nullptr) return false;
@@ -70,16 +71,21 @@ bool WriteMixerValue(HMIXER hMixer, DWORD dwControlId, DWORD dwRaw) {
                                   MIXER_OBJECTF_HMIXER | MIXER_SETCONTROLDETAILSF_VALUE) == MMSYSERR_NOERROR;
 }
 
-LONG MixerToVolume(DWORD dwRaw, DWORD dwMaximum) {
-    if (dwMaximum == 0) return 0;
-    const float product = static_cast<float>(static_cast<double>(dwRaw) * 65535.0);
-    return static_cast<LONG>(static_cast<double>(product) / static_cast<double>(dwMaximum));
+// Both directions scale exactly in 64-bit integers and round to nearest, so
+// a volume written and read back lands on the control's nearest step
+// whatever its range.
+LONG MixerToVolume(DWORD dwRaw, DWORD dwMinimum, DWORD dwMaximum) {
+    if (dwMaximum <= dwMinimum) return 0;
+    const uint64_t range = dwMaximum - dwMinimum;
+    const uint64_t offset = std::clamp(dwRaw, dwMinimum, dwMaximum) - dwMinimum;
+    return static_cast<LONG>((offset * 65535u + range / 2) / range);
 }
 
 DWORD VolumeToMixer(LONG lVolume, DWORD dwMinimum, DWORD dwMaximum) {
     if (dwMaximum < dwMinimum) return dwMinimum;
-    const DWORD dwVolume = static_cast<DWORD>(std::clamp<LONG>(lVolume, 0, 65535));
-    return dwMinimum + dwVolume * ((dwMaximum - dwMinimum) / 65535u);
+    const uint64_t volume = static_cast<uint64_t>(std::clamp<LONG>(lVolume, 0, 65535));
+    const uint64_t range = dwMaximum - dwMinimum;
+    return dwMinimum + static_cast<DWORD>((volume * range + 65535u / 2) / 65535u);
 }
 
 bool OpenMixerFor(UINT_PTR uObject, DWORD dwObjectType, HWND hCallbackWindow, HMIXER* phMixer) {

@@ -24,13 +24,12 @@ bool FindMixerControl(HMIXER hMixer, DWORD dwLineId, DWORD dwControlType, MixerC
 bool ReadMixerValue(HMIXER hMixer, DWORD dwControlId, DWORD* pdwRaw);
 bool WriteMixerValue(HMIXER hMixer, DWORD dwControlId, DWORD dwRaw);
 
-// A raw volume on the library's scale: raw x 65535 (that product rounded to
-// single precision) / maximum, truncated, so with the usual range 65535 reads
-// as 65534. A maximum of 0 reads as 0 rather than dividing by it.
-LONG MixerToVolume(DWORD dwRaw, DWORD dwMaximum);
-// A volume of the library's scale as a raw value: minimum + v x ((maximum -
-// minimum) / 65535), the division an unsigned integer division done first,
-// so a range narrower than 65535 always writes its minimum. v is taken as
+// A raw volume on the library's scale: its place between the control's
+// minimum and maximum as 0 to 65535, rounded to nearest; values outside the
+// range count as its ends, and a range without width reads as 0.
+LONG MixerToVolume(DWORD dwRaw, DWORD dwMinimum, DWORD dwMaximum);
+// A volume of the library's scale as a raw value: the control's nearest step,
+// minimum + v x (maximum - minimum) / 65535 rounded to nearest. v is taken as
 // 0 to 65535; a maximum below the minimum writes the minimum.
 DWORD VolumeToMixer(LONG lVolume, DWORD dwMinimum, DWORD dwMaximum);
 

@@ -20,13 +20,19 @@ CMicrophoneControl::~CMicrophoneControl() {
 }
 
 LRESULT CMicrophoneControl::ControlWindow::HandleMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    if (uMsg == WM_TIMER && wParam == m_control.m_uTimer && m_control.m_uTimer != 0) m_control.CheckForChanges(false);
+    bool bTimer = false;
+    if (uMsg == WM_TIMER) {
+        std::lock_guard lock(m_control.m_lock);
+        bTimer = wParam == m_control.m_uTimer && m_control.m_uTimer != 0;
+    }
+    if (bTimer) m_control.CheckForChanges(false);
     else if (uMsg == MM_MIXM_LINE_CHANGE || uMsg == MM_MIXM_CONTROL_CHANGE) m_control.CheckForChanges(true);
     return DefWindowProcW(hWnd, uMsg, wParam, lParam);
 }
 
 LONG CMicrophoneControl::Connect(const AudioDeviceInfo* pInfo) {
     if (pInfo == nullptr) return E_FAIL;
+    std::lock_guard lock(m_lock);
     if (!m_deviceName.empty() && m_deviceName == pInfo->szName) return 0;
     m_window.Create(kWindowClass, 0, u"", 0, 0, 0, 0);
     Disconnect();
@@ -44,6 +50,7 @@ LONG CMicrophoneControl::Connect(const AudioDeviceInfo* pInfo) {
 }
 
 LONG CMicrophoneControl::Disconnect() {
+    std::lock_guard lock(m_lock);
     if (m_uTimer != 0 && m_window.GetHwnd() != nullptr) KillTimer(m_window.GetHwnd(), m_uTimer);
     m_uTimer = 0;
     if (m_hMixer != nullptr) mixerClose(m_hMixer);
@@ -111,7 +118,7 @@ void CMicrophoneControl::FindControls() {
 bool CMicrophoneControl::ReadVolume(LONG* plVolume) {
     DWORD dwRaw = 0;
     if (!m_bHasVolume || !ReadMixerValue(m_hMixer, m_volume.dwControlId, &dwRaw)) return false;
-    *plVolume = MixerToVolume(dwRaw, m_volume.dwMaximum);
+    *plVolume = MixerToVolume(dwRaw, m_volume.dwMinimum, m_volume.dwMaximum);
     return true;
 }
 
@@ -123,11 +130,13 @@ bool CMicrophoneControl::ReadMute(LONG* plMute) {
 }
 
 LONG CMicrophoneControl::SetEventSink(IAudioMediaStreamEvent* pSink) {
+    std::lock_guard lock(m_lock);
     m_pSink = pSink;
     return 0;
 }
 
 LONG CMicrophoneControl::GetValue(LONG lType, LONG* plValue) {
+    std::lock_guard lock(m_lock);
     if (plValue == nullptr) return E_FAIL;
     if (lType == AUDIO_CONTROL_VOLUME) return ReadVolume(plValue) ? 0 : E_FAIL;
     if (lType == AUDIO_CONTROL_MUTE) {
@@ -138,6 +147,7 @@ LONG CMicrophoneControl::GetValue(LONG lType, LONG* plValue) {
 }
 
 LONG CMicrophoneControl::SetValue(LONG lType, LONG lValue) {
+    std::lock_guard lock(m_lock);
     if (lType == AUDIO_CONTROL_VOLUME) {
         const DWORD dwRaw = VolumeToMixer(lValue, m_volume.dwMinimum, m_volume.dwMaximum);
         for (DWORD dwControlId : m_volumeControlIds) WriteMixerValue(m_hMixer, dwControlId, dwRaw);
@@ -157,6 +167,7 @@ LONG CMicrophoneControl::GetRange(LONG, LONG* plDefault, LONG* plMinimum, LONG* 
 }
 
 LONG CMicrophoneControl::IsSupported(LONG lType, LONG* plSupported) {
+    std::lock_guard lock(m_lock);
     if (plSupported == nullptr) return 0;
     if (lType == AUDIO_CONTROL_MUTE) *plSupported = m_lMuteControlId != -1 ? 1 : 0;
     else if (lType == AUDIO_CONTROL_VOLUME) *plSupported = m_volumeControlIds.empty() ? 0 : 1;
@@ -164,21 +175,37 @@ LONG CMicrophoneControl::IsSupported(LONG lType, LONG* plSupported) {
 }
 
 void CMicrophoneControl::GetDeviceName(std::u16string* pName) {
+    std::lock_guard lock(m_lock);
     if (pName != nullptr) *pName = m_deviceName;
 }
 
+bool CMicrophoneControl::Changed(LONG lType, LONG* plPrevious, LONG* plValue, IAudioMediaStreamEvent** ppSink) {
+    std::lock_guard lock(m_lock);
+    const bool bVolume = lType == AUDIO_CONTROL_VOLUME;
+    if (bVolume ? !ReadVolume(plValue) : (m_lMuteControlId == -1 || !ReadMute(plValue))) return false;
+    LONG& lLast = bVolume ? m_lLastVolume : m_lLastMute;
+    if (*plValue == lLast) return false;
+    *plPrevious = lLast;
+    lLast = *plValue;
+    *ppSink = m_pSink;
+    return true;
+}
+
+// The sink is called without the lock. A check that a disconnection
+// overtook finds nothing more to read.
 void CMicrophoneControl::CheckForChanges(bool bVolumeToo) {
-    LONG lValue = 0;
-    if (bVolumeToo && ReadVolume(&lValue) && lValue != m_lLastVolume) {
-        const LONG lPrevious = m_lLastVolume;
-        m_lLastVolume = lValue;
-        if (m_pSink != nullptr)
-            m_pSink->OnMediaStreamEvent(AUDIO_EVENT_MICROPHONE_VOLUME, nullptr, lPrevious, lValue, m_lEventContext);
-    }
-    if (m_lMuteControlId != -1 && ReadMute(&lValue) && lValue != m_lLastMute) {
-        const LONG lPrevious = m_lLastMute;
-        m_lLastMute = lValue;
-        if (m_pSink != nullptr)
-            m_pSink->OnMediaStreamEvent(AUDIO_EVENT_MICROPHONE_MUTE, nullptr, lPrevious, lValue, m_lEventContext);
+    struct Report {
+        LONG lType;
+        LONG lCode;
+    };
+    static constexpr Report kReports[] = {{AUDIO_CONTROL_VOLUME, AUDIO_EVENT_MICROPHONE_VOLUME},
+                                          {AUDIO_CONTROL_MUTE, AUDIO_EVENT_MICROPHONE_MUTE}};
+    for (const Report& report : kReports) {
+        if (report.lType == AUDIO_CONTROL_VOLUME && !bVolumeToo) continue;
+        LONG lPrevious = 0;
+        LONG lValue = 0;
+        IAudioMediaStreamEvent* pSink = nullptr;
+        if (Changed(report.lType, &lPrevious, &lValue, &pSink) && pSink != nullptr)
+            pSink->OnMediaStreamEvent(report.lCode, nullptr, lPrevious, lValue, m_lEventContext);
     }
 }

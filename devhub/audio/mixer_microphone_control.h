@@ -3,8 +3,13 @@
 // to every volume control of the recording destination, changes are read
 // when the mixer says something changed and mute once a second, and only
 // values that changed are reported.
+//
+// The checks run on the thread that first connected the control; the other
+// operations on their callers' threads. The fields are guarded, and the sink
+// is called without the lock, so it may call the control again.
 #pragma once
 
+#include <mutex>
 #include <vector>
 
 #include "devhub/audio/message_window.h"
@@ -46,9 +51,13 @@ private:
     // The full check (volume and mute) after a mixer notification, the
     // mute-only check on the timer.
     void CheckForChanges(bool bVolumeToo);
+    // One value of a check: true, with its previous value and the sink to
+    // tell, when it changed.
+    bool Changed(LONG lType, LONG* plPrevious, LONG* plValue, IAudioMediaStreamEvent** ppSink);
     bool ReadVolume(LONG* plVolume);
     bool ReadMute(LONG* plMute);
 
+    std::recursive_mutex m_lock;  // guards every field below but the window
     IAudioMediaStreamEvent* m_pSink = nullptr;
     ControlWindow m_window{*this};
     LONG m_lLastVolume = 0;

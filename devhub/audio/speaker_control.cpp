@@ -73,7 +73,7 @@ LONG CSpeakerControl::SetEventSink(IAudioMediaStreamEvent* pSink) {
 bool CSpeakerControl::ReadVolume(const MixerControlInfo& control, LONG lId, LONG* plValue) {
     DWORD dwRaw = 0;
     if (lId == -1 || !ReadMixerValue(m_hMixer, control.dwControlId, &dwRaw)) return false;
-    *plValue = MixerToVolume(dwRaw, control.dwMaximum);
+    *plValue = MixerToVolume(dwRaw, control.dwMinimum, control.dwMaximum);
     return true;
 }
 

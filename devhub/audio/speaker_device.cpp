@@ -125,7 +125,7 @@ LONG CSpeakerDevice::GetRange(LONG, LONG* plDefault, LONG* plMinimum, LONG* plMa
 bool CSpeakerDevice::ReadScaled(const MixerControlInfo& control, bool bHas, LONG* plValue) {
     DWORD dwRaw = 0;
     if (!bHas || !ReadMixerValue(m_hMixer, control.dwControlId, &dwRaw)) return false;
-    *plValue = MixerToVolume(dwRaw, control.dwMaximum);
+    *plValue = MixerToVolume(dwRaw, control.dwMinimum, control.dwMaximum);
     return true;
 }
 

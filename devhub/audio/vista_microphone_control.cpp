@@ -1,6 +1,7 @@
 #include "devhub/audio/vista_microphone_control.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "devhub/audio/mixer_microphone_control.h"
 #include "devhub/audio/wave_device_enumeration.h"
@@ -37,7 +38,12 @@ CVistaMicrophoneControl::~CVistaMicrophoneControl() {
 }
 
 LRESULT CVistaMicrophoneControl::ControlWindow::HandleMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    if (uMsg == WM_TIMER && wParam == m_control.m_uTimer && m_control.m_uTimer != 0) m_control.Poll();
+    bool bPoll = false;
+    if (uMsg == WM_TIMER) {
+        std::lock_guard lock(m_control.m_lock);
+        bPoll = wParam == m_control.m_uTimer && m_control.m_uTimer != 0;
+    }
+    if (bPoll) m_control.Poll();
     return DefWindowProcW(hWnd, uMsg, wParam, lParam);
 }
 
@@ -70,6 +76,7 @@ LONG CVistaMicrophoneControl::FindEndpoint(const AudioDeviceInfo& info) {
 
 LONG CVistaMicrophoneControl::Connect(const AudioDeviceInfo* pInfo) {
     if (pInfo == nullptr) return E_FAIL;
+    std::lock_guard lock(m_lock);
     m_window.Create(kWindowClass, 0, u"", 0, 0, 0, 0);
     Disconnect();
     LONG lIndex = FindEndpoint(*pInfo);
@@ -92,6 +99,7 @@ LONG CVistaMicrophoneControl::Connect(const AudioDeviceInfo* pInfo) {
 }
 
 LONG CVistaMicrophoneControl::Disconnect() {
+    std::lock_guard lock(m_lock);
     if (m_uTimer != 0 && m_window.GetHwnd() != nullptr) KillTimer(m_window.GetHwnd(), m_uTimer);
     m_uTimer = 0;
     m_endpointVolume.Reset();
@@ -100,11 +108,13 @@ LONG CVistaMicrophoneControl::Disconnect() {
 }
 
 LONG CVistaMicrophoneControl::SetEventSink(IAudioMediaStreamEvent* pSink) {
+    std::lock_guard lock(m_lock);
     m_pSink = pSink;
     return 0;
 }
 
 LONG CVistaMicrophoneControl::GetValue(LONG lType, LONG* plValue) {
+    std::lock_guard lock(m_lock);
     if (!m_endpointVolume) return kNoEndpointVolume;
     if (plValue == nullptr) return E_POINTER;
     if (lType == AUDIO_CONTROL_VOLUME) {
@@ -123,6 +133,7 @@ LONG CVistaMicrophoneControl::GetValue(LONG lType, LONG* plValue) {
 }
 
 LONG CVistaMicrophoneControl::SetValue(LONG lType, LONG lValue) {
+    std::lock_guard lock(m_lock);
     if (!m_endpointVolume) return kNoEndpointVolume;
     LONG lResult = 87;
     const GUID* pContext = m_pManager ? m_pManager->GetEventContext() : nullptr;
@@ -144,6 +155,7 @@ LONG CVistaMicrophoneControl::GetRange(LONG, LONG* plDefault, LONG* plMinimum, L
 LONG CVistaMicrophoneControl::IsSupported(LONG lType, LONG* plSupported) {
     if (plSupported == nullptr) return 0;
     *plSupported = 0;
+    std::lock_guard lock(m_lock);
     DWORD dwMask = 0;
     if (!m_endpointVolume || FAILED(m_endpointVolume->QueryHardwareSupport(&dwMask))) return 0;
     if (lType == AUDIO_CONTROL_VOLUME) *plSupported = (dwMask & ENDPOINT_HARDWARE_SUPPORT_VOLUME) ? 1 : 0;
@@ -152,29 +164,40 @@ LONG CVistaMicrophoneControl::IsSupported(LONG lType, LONG* plSupported) {
 }
 
 void CVistaMicrophoneControl::GetDeviceName(std::u16string* pName) {
+    std::lock_guard lock(m_lock);
     if (pName != nullptr) *pName = m_friendlyName;
 }
 
 void CVistaMicrophoneControl::StartCapture() {
+    std::lock_guard lock(m_lock);
     if (m_pManager) m_pManager->StartCapture(m_endpointId);
 }
 
 void CVistaMicrophoneControl::StopCapture() {
+    std::lock_guard lock(m_lock);
     if (m_pManager) m_pManager->StopCapture(m_endpointId);
 }
 
+bool CVistaMicrophoneControl::ReadForPoll(LONG lType, LONG* plPrevious, LONG* plValue, IAudioMediaStreamEvent** ppSink) {
+    std::lock_guard lock(m_lock);
+    if (FAILED(GetValue(lType, plValue))) return false;
+    LONG& lLast = lType == AUDIO_CONTROL_VOLUME ? m_lLastVolume : m_lLastMute;
+    *plPrevious = lLast;
+    lLast = *plValue;
+    *ppSink = m_pSink;
+    return true;
+}
+
+// The sink is called without the lock. A poll that a disconnection overtook
+// reports nothing more.
 void CVistaMicrophoneControl::Poll() {
-    LONG lValue = 0;
-    if (SUCCEEDED(GetValue(AUDIO_CONTROL_VOLUME, &lValue))) {
-        const LONG lPrevious = m_lLastVolume;
-        m_lLastVolume = lValue;
-        if (m_pSink != nullptr)
-            m_pSink->OnMediaStreamEvent(AUDIO_EVENT_MICROPHONE_VOLUME, nullptr, lPrevious, lValue, m_lEventContext);
-    }
-    if (SUCCEEDED(GetValue(AUDIO_CONTROL_MUTE, &lValue))) {
-        const LONG lPrevious = m_lLastMute;
-        m_lLastMute = lValue;
-        if (m_pSink != nullptr)
-            m_pSink->OnMediaStreamEvent(AUDIO_EVENT_MICROPHONE_MUTE, nullptr, lPrevious, lValue, m_lEventContext);
+    static constexpr std::pair<LONG, LONG> kReports[] = {{AUDIO_CONTROL_VOLUME, AUDIO_EVENT_MICROPHONE_VOLUME},
+                                                          {AUDIO_CONTROL_MUTE, AUDIO_EVENT_MICROPHONE_MUTE}};
+    for (const auto& [lType, lCode] : kReports) {
+        LONG lPrevious = 0;
+        LONG lValue = 0;
+        IAudioMediaStreamEvent* pSink = nullptr;
+        if (ReadForPoll(lType, &lPrevious, &lValue, &pSink) && pSink != nullptr)
+            pSink->OnMediaStreamEvent(lCode, nullptr, lPrevious, lValue, m_lEventContext);
     }
 }

@@ -2,9 +2,14 @@
 // that belongs to the wave input device. Volume and mute are polled four
 // times a second and reported every time, changed or not; full scale reads
 // 65536.
+//
+// The poll runs on the thread that first connected the control; the other
+// operations on their callers' threads. The fields are guarded, and the sink
+// is called without the lock, so it may call the control again.
 #pragma once
 
 #include <memory>
+#include <mutex>
 
 #include "devhub/audio/message_window.h"
 #include "devhub/audio/microphone_control.h"
@@ -49,7 +54,11 @@ private:
     };
 
     LONG FindEndpoint(const AudioDeviceInfo& info);
+    // Reads one value for the poll; its previous value and the sink to tell,
+    // or false when it cannot be read.
+    bool ReadForPoll(LONG lType, LONG* plPrevious, LONG* plValue, IAudioMediaStreamEvent** ppSink);
 
+    std::recursive_mutex m_lock;  // guards every field below but the window
     IAudioMediaStreamEvent* m_pSink = nullptr;
     ControlWindow m_window{*this};
     LONG m_lLastVolume = 0;

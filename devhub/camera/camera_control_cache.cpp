@@ -51,10 +51,17 @@ void CCameraControlCache::Reset() {
     m_devicePath.clear();
 }
 
-HRESULT CCameraControlCache::EnsureProduct(ULONG ulProductId, const WCHAR* pszDevicePath) {
+HRESULT CCameraControlCache::EnsureProduct(ULONG ulProductId, const WCHAR* pszDevicePath, bool* pbReused) {
+    if (pbReused != nullptr) *pbReused = false;
+    // A filter whose camera went away answers nothing for good, even once
+    // the camera is back: it is opened again.
+    if (m_bInvalid.exchange(false)) Reset();
     const wstring16 path = pszDevicePath != nullptr ? pszDevicePath : u"";
     const bool bOpen = m_pCameraControl != nullptr && (m_pKsControl != nullptr || m_bFailed);
-    if (bOpen && ulProductId == m_ulProductId && wstr_iequal(path, m_devicePath)) return S_OK;
+    if (bOpen && ulProductId == m_ulProductId && wstr_iequal(path, m_devicePath)) {
+        if (pbReused != nullptr) *pbReused = true;
+        return S_OK;
+    }
     // Whatever was open goes: a half-open cache is never taken as open.
     Reset();
     const HRESULT hr = OpenFilterControls(ulProductId, pszDevicePath);
@@ -155,11 +162,25 @@ HRESULT CCameraControlCache::NodeRequest(int nUnit, ULONG ulControl, ULONG ulFla
 }
 
 LONG CCameraControlCache::PulseRelative(ULONG ulProductId, const WCHAR* pszDevicePath, LONG lControl, LONG lStep) {
-    if (FAILED(EnsureProduct(ulProductId, pszDevicePath))) return -1;
-    // A camera that rejects relative moves still answers 0.
-    m_pCameraControl->Set(lControl, lStep, 0);
+    bool bReused = false;
+    if (FAILED(EnsureProduct(ulProductId, pszDevicePath, &bReused))) return -1;
+    HRESULT hrMove = m_pCameraControl->Set(lControl, lStep, 0);
+    if (FAILED(hrMove) && bReused) {
+        // Opened by an earlier call, the filter may belong to a camera that
+        // has gone since (and perhaps come back): a fresh open tells a
+        // camera that is gone from one that refuses the move.
+        Reset();
+        if (FAILED(EnsureProduct(ulProductId, pszDevicePath))) return -1;
+        hrMove = m_pCameraControl->Set(lControl, lStep, 0);
+    }
+    // A camera that is there but refuses relative moves still answers 0.
     Sleep(kPulseMs);
-    m_pCameraControl->Set(lControl, 0, 0);
+    const HRESULT hrStop = m_pCameraControl->Set(lControl, 0, 0);
+    if (SUCCEEDED(hrMove) && FAILED(hrStop)) {
+        // It moved and cannot be stopped: gone during the pulse.
+        Reset();
+        return -1;
+    }
     return 0;
 }
 
@@ -173,7 +194,9 @@ LONG CCameraControlCache::SendExtensionCommand(ULONG ulProductId, const WCHAR* p
 LONG CCameraControlCache::ReadExtensionValue(ULONG ulProductId, const WCHAR* pszDevicePath, LONG lControl,
                                              LONG* plValue) {
     if (plValue == nullptr || lControl < 1 || lControl > 4) return -1;
-    if (lControl != 4 && FAILED(EnsureProduct(ulProductId, pszDevicePath))) return -1;
+    // Every control of the camera asked for, control 4 too: whatever camera
+    // an earlier request left open may be another one.
+    if (FAILED(EnsureProduct(ulProductId, pszDevicePath))) return -1;
     LONG lValue = 0;
     ULONG ulReturned = 0;
     if (FAILED(NodeRequest(kUnitA, static_cast<ULONG>(lControl), kTopologyGet, &lValue, sizeof lValue, &ulReturned)) ||

@@ -2,6 +2,7 @@
 #include "devhub/camera/video_device_manager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 
 #include "devhub/camera/camera_property_sets.h"
@@ -9,7 +10,16 @@
 #include "devhub/support/try_allocate.h"
 #include "include/devhub.h"
 
-CVideoDeviceManager::CVideoDeviceManager(IRKDeviceManager* pCore) {
+namespace {
+
+ULONG NextSerial() {
+    static std::atomic<ULONG> s_ulLast{0};
+    return ++s_ulLast;
+}
+
+}  // namespace
+
+CVideoDeviceManager::CVideoDeviceManager(IRKDeviceManager* pCore) : m_ulSerial(NextSerial()) {
     if (pCore == nullptr) return;
     m_pDeviceManager = pCore;
     IKSDevManager* pKsDevManager = nullptr;
@@ -40,8 +50,8 @@ LONG CVideoDeviceManager::Release() {
     Detach();
     {
         std::lock_guard lock(m_callbacksLock);
-        // Released by a callback of ours on this thread: the relay below it
-        // frees the manager once it has unwound.
+        // Released by a callback of ours, or while one runs on another
+        // thread: the relay frees the manager once it has unwound.
         if (m_nRelayDepth > 0) {
             m_bReleasePending = true;
             return S_OK;
@@ -57,29 +67,62 @@ LONG CVideoDeviceManager::RegisterCallback(IVideoDeviceManagerCallback* pCallbac
     return TryAllocate([&] { m_callbacks.push_back(pCallback); }) ? S_OK : E_FAIL;
 }
 
+// Waits for a call to the callback under way on another thread: its caller
+// may free it once this returns. A call on this thread is the caller's own.
 LONG CVideoDeviceManager::UnregisterCallback(IVideoDeviceManagerCallback* pCallback) {
-    std::lock_guard lock(m_callbacksLock);
+    std::unique_lock lock(m_callbacksLock);
     auto found = std::find(m_callbacks.begin(), m_callbacks.end(), pCallback);
     if (found == m_callbacks.end()) return E_FAIL;
     m_callbacks.erase(found);
+    const std::thread::id self = std::this_thread::get_id();
+    m_callEnded.wait(lock, [&] {
+        return std::none_of(m_calls.begin(), m_calls.end(), [&](const CallInProgress& call) {
+            return call.pCallback == pCallback && call.thread != self;
+        });
+    });
     return S_OK;
 }
 
-// Walks a copy: a callback may change the list; one removed by an earlier
-// one is skipped, and after a release from inside the walk nothing more is
-// called.
+bool CVideoDeviceManager::BeginCall(IVideoDeviceManagerCallback* pCallback) {
+    std::lock_guard lock(m_callbacksLock);
+    if (pCallback == nullptr || m_bReleasePending) return false;
+    if (std::find(m_callbacks.begin(), m_callbacks.end(), pCallback) == m_callbacks.end()) return false;
+    return TryAllocate([&] { m_calls.push_back({pCallback, std::this_thread::get_id()}); });
+}
+
+void CVideoDeviceManager::EndCall(IVideoDeviceManagerCallback* pCallback) {
+    {
+        std::lock_guard lock(m_callbacksLock);
+        const std::thread::id self = std::this_thread::get_id();
+        auto found = std::find_if(m_calls.begin(), m_calls.end(), [&](const CallInProgress& call) {
+            return call.pCallback == pCallback && call.thread == self;
+        });
+        if (found != m_calls.end()) m_calls.erase(found);
+    }
+    m_callEnded.notify_all();
+}
+
+// Walks a copy without the lock: a callback may change the list, or call
+// the manager from another thread while it waits. One removed by an earlier
+// one is skipped, and after a release nothing more is called.
 template <typename Fn>
 void CVideoDeviceManager::RelayToCallbacks(Fn&& fn) {
-    std::unique_lock lock(m_callbacksLock);
     std::vector<IVideoDeviceManagerCallback*> callbacks;
-    if (!TryAllocate([&] { callbacks = m_callbacks; })) return;
-    ++m_nRelayDepth;
-    for (IVideoDeviceManagerCallback* pCallback : callbacks) {
-        if (pCallback == nullptr || m_bReleasePending) continue;
-        if (std::find(m_callbacks.begin(), m_callbacks.end(), pCallback) != m_callbacks.end()) fn(pCallback);
+    {
+        std::lock_guard lock(m_callbacksLock);
+        if (!TryAllocate([&] { callbacks = m_callbacks; })) return;
+        ++m_nRelayDepth;
     }
-    const bool bDelete = --m_nRelayDepth == 0 && m_bReleasePending;
-    lock.unlock();
+    for (IVideoDeviceManagerCallback* pCallback : callbacks) {
+        if (!BeginCall(pCallback)) continue;
+        fn(pCallback);
+        EndCall(pCallback);
+    }
+    bool bDelete = false;
+    {
+        std::lock_guard lock(m_callbacksLock);
+        bDelete = --m_nRelayDepth == 0 && m_bReleasePending;
+    }
     if (bDelete) delete this;
 }
 

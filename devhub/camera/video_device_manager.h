@@ -6,8 +6,10 @@
 // created it.
 #pragma once
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "devhub/camera/video_device_manager_interface.h"
@@ -18,8 +20,10 @@
 // Made by the core on its client thread, which then owns the callback window
 // and must dispatch messages for events to arrive. Kernel-streaming events
 // arrive on listener threads and are only posted from there. Callbacks are
-// called with the callback lock held, so one that is unregistered from
-// another thread is never called after its unregistration returned; a
+// called without any lock of the manager held, so a callback may hand work
+// that calls the manager to another thread and wait for it; one that is
+// unregistered from another thread is never called after its unregistration
+// returned (which waits for a call to it under way on another thread). A
 // callback may register or unregister callbacks, or have the manager
 // released, from inside its call.
 class CVideoDeviceManager final : public IVideoDeviceManager,
@@ -87,13 +91,27 @@ public:
     // IDeepAccess.
     LONG GetDeviceStatusBlock(LONG lDeviceId, void* pBlock) override;
 
+    // A number no other camera manager of this process had: a manager made
+    // in place of a released one may have its address.
+    ULONG Serial() const { return m_ulSerial; }
+
 private:
+    // A callback being called, and by which thread.
+    struct CallInProgress {
+        IVideoDeviceManagerCallback* pCallback;
+        std::thread::id thread;
+    };
+
     ~CVideoDeviceManager();
 
     bool IsBound() const { return m_pDeviceManager != nullptr && m_pKsDevManager != nullptr; }
     void Detach();
     template <typename Fn>
     void RelayToCallbacks(Fn&& fn);
+    // Marks the callback as being called by this thread unless it was
+    // unregistered or the manager released meanwhile; false then.
+    bool BeginCall(IVideoDeviceManagerCallback* pCallback);
+    void EndCall(IVideoDeviceManagerCallback* pCallback);
     void PostToWindow(UINT uMsg, WPARAM wParam, LPARAM lParam);
     // The driver's own sets (not category 3): one 32-bit value through a
     // KSP_NODE request on node 0.
@@ -102,12 +120,16 @@ private:
     void ApplyZoomLimits(LONG lDeviceId, LONG lCategory, LONG lProperty, LONG* plMin, LONG* plMax, LONG* plStep,
                          LONG* plDefault);
 
-    // Guards the callback list; held (recursively) while callbacks are called.
-    std::recursive_mutex m_callbacksLock;
+    // Guards the callback list and the calls in progress; never held while a
+    // callback runs.
+    std::mutex m_callbacksLock;
+    std::condition_variable m_callEnded;
     std::vector<IVideoDeviceManagerCallback*> m_callbacks;
+    std::vector<CallInProgress> m_calls;
     IKSDevManager* m_pKsDevManager = nullptr;
     IRKDeviceManager* m_pDeviceManager = nullptr;
     std::unique_ptr<CRegisteredMessageWnd> m_pCallbackWnd;
-    int m_nRelayDepth = 0;           // relays in progress (they hold the lock)
-    bool m_bReleasePending = false;  // released from inside a relay
+    int m_nRelayDepth = 0;           // relays in progress
+    bool m_bReleasePending = false;  // released while a relay was in progress
+    const ULONG m_ulSerial;
 };

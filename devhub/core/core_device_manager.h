@@ -9,3 +9,7 @@ HRESULT CreateCoreDeviceManager(IRKDeviceManager** ppManager);
 // Frees a core whatever its state (Release refuses an uninitialised one); for
 // owners that must drop a core that failed to initialise.
 void DestroyCoreDeviceManager(IRKDeviceManager* pManager);
+// Frees a core once the thread that made it next dispatches messages, for
+// owners called from inside an event of one of its device-type managers,
+// whose code is still running below the caller. Any thread.
+void DestroyCoreDeviceManagerLater(IRKDeviceManager* pManager);

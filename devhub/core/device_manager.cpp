@@ -26,6 +26,10 @@ HRESULT CreateCoreDeviceManager(IRKDeviceManager** ppManager) {
 
 void DestroyCoreDeviceManager(IRKDeviceManager* pManager) { static_cast<CDeviceManager*>(pManager)->Discard(); }
 
+void DestroyCoreDeviceManagerLater(IRKDeviceManager* pManager) {
+    static_cast<CDeviceManager*>(pManager)->DiscardLater();
+}
+
 CDeviceManager::CDeviceManager(ServiceHelperFactory createHelper)
     : m_hObjectLock(CreateMutexW(nullptr, FALSE, nullptr)),
       m_createHelper(createHelper != nullptr ? createHelper : &CreateRKServiceHelper),
@@ -164,6 +168,15 @@ void CDeviceManager::Discard() {
         }
     }
     delete this;
+}
+
+void CDeviceManager::DiscardLater() {
+    CMutexLock lock(m_hObjectLock);
+    DeferTeardown(PendingTeardown::kRelease);
+    // Inside one of our own relays its end posts the teardown.
+    if (m_nRelayDepth == 0 && !PostReservedMessage(0, 0)) {
+        DH_LOG(u"CDeviceManager::DiscardLater() - no window to finish the teardown on");
+    }
 }
 
 // Under the object lock. From now on nothing is copied or relayed; the rest

@@ -41,6 +41,9 @@ public:
     // Destroys the object whatever its state (as DestroyCoreDeviceManager
     // does); from inside one of its events, once that has been relayed.
     void Discard();
+    // Stops it at once and destroys it on the client thread when that next
+    // dispatches messages (DestroyCoreDeviceManagerLater).
+    void DiscardLater();
 
     // IRKDeviceManager.
     LONG Initialize(LONG lDeviceTypes) override;

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "devhub/entry/client_call_scope.h"
 #include "devhub/support/try_allocate.h"
 
 template <typename Sink>
@@ -61,9 +62,12 @@ public:
             if (!TryAllocate([&] { sinks = m_sinks; })) return false;
             ++m_nRelayDepth;
         }
-        for (Sink* pSink : sinks) {
-            if (pSink == nullptr || !IsListed(pSink)) continue;
-            fn(pSink);
+        {
+            CClientCallScope scope;
+            for (Sink* pSink : sinks) {
+                if (pSink == nullptr || !IsListed(pSink)) continue;
+                fn(pSink);
+            }
         }
         std::lock_guard lock(m_mutex);
         return --m_nRelayDepth == 0 && m_bFreePending;

@@ -2,7 +2,9 @@
 
 #include <new>
 
+#include "devhub/entry/client_call_scope.h"
 #include "devhub/entry/public_device_objects.h"
+#include "platform/com/com_runtime.h"
 
 namespace {
 
@@ -15,9 +17,15 @@ CDeviceManagerWrapper* CreateManagerObject(IRKDeviceManager* pDeviceManager) {
 // A sink may have the object released from inside one of its events.
 void DestroyManagerObject(CDeviceManagerWrapper* pManager) { pManager->Destroy(); }
 
+// The camera and microphone objects reach the platform's component objects
+// on the caller's thread.
+bool CallerHasComponentRuntime() { return CurrentApartment() != Apartment::kNone; }
+
 }  // namespace
 
-CDeviceManagerFactory::CDeviceManagerFactory() : CDeviceManagerFactory(CoreOps{&CreateCoreDeviceManager, &DestroyCoreDeviceManager}) {}
+CDeviceManagerFactory::CDeviceManagerFactory()
+    : CDeviceManagerFactory(
+          CoreOps{&CreateCoreDeviceManager, &DestroyCoreDeviceManager, &DestroyCoreDeviceManagerLater}) {}
 
 CDeviceManagerFactory::CDeviceManagerFactory(CoreOps coreOps)
     : m_coreOps(coreOps),
@@ -25,21 +33,17 @@ CDeviceManagerFactory::CDeviceManagerFactory(CoreOps coreOps)
       m_microphone(&CreateMicrophoneDeviceObject, &DestroyMicrophoneDeviceObject),
       m_manager(&CreateManagerObject, &DestroyManagerObject) {}
 
+// The last client is gone, so nobody else calls in any more.
 CDeviceManagerFactory::~CDeviceManagerFactory() {
-    DestroyObjects();
-    if (m_pDeviceManager != nullptr && FAILED(m_pDeviceManager->Release())) m_coreOps.destroy(m_pDeviceManager);
+    m_microphone.Destroy(m_microphone.Take());
+    m_video.Destroy(m_video.Take());
+    m_manager.Destroy(m_manager.Take());
+    ReleaseCore(m_pDeviceManager);
     m_pDeviceManager = nullptr;
 }
 
-void CDeviceManagerFactory::DestroyObjects() {
-    m_microphone.Drop();
-    m_video.Drop();
-    m_manager.Drop();
-}
-
 LONG CDeviceManagerFactory::Release() {
-    ForgetDeviceManagerFactory(this);
-    delete this;
+    if (LastFactoryClientLeaves(this)) delete this;
     return 0;
 }
 
@@ -57,16 +61,31 @@ bool CDeviceManagerFactory::EnsureCore() {
     return true;
 }
 
-void CDeviceManagerFactory::ReleaseCoreIfUnused() {
-    if (m_video.InUse() || m_microphone.InUse() || m_manager.InUse() || m_pDeviceManager == nullptr) return;
-    // Forgotten either way: a core that refuses Release is dropped outright.
-    if (FAILED(m_pDeviceManager->Release())) m_coreOps.destroy(m_pDeviceManager);
+IRKDeviceManager* CDeviceManagerFactory::TakeCoreIfUnused() {
+    if (m_video.InUse() || m_microphone.InUse() || m_manager.InUse()) return nullptr;
+    IRKDeviceManager* pCore = m_pDeviceManager;
     m_pDeviceManager = nullptr;
+    return pCore;
+}
+
+void CDeviceManagerFactory::ReleaseCore(IRKDeviceManager* pCore) const {
+    if (pCore == nullptr) return;
+    // Given back from inside a sink's call: the code that called the sink (a
+    // control's poll, a device-type manager's message) belongs to the core
+    // and is still running below us.
+    if (CClientCallScope::Active() && m_coreOps.destroyLater != nullptr) {
+        m_coreOps.destroyLater(pCore);
+        return;
+    }
+    // Forgotten either way: a core that refuses Release is dropped outright.
+    if (FAILED(pCore->Release())) m_coreOps.destroy(pCore);
 }
 
 template <typename T, typename Out>
 LONG CDeviceManagerFactory::HandOut(CSharedPublicObject<T>& object, Out** ppObject) {
-    if (ppObject == nullptr || !EnsureCore()) return kFactoryFailure;
+    if (ppObject == nullptr) return kFactoryFailure;
+    std::lock_guard lock(m_lock);
+    if (!EnsureCore()) return kFactoryFailure;
     T* pObject = object.Get(m_pDeviceManager);
     if (pObject == nullptr) return kFactoryFailure;
     *ppObject = pObject;
@@ -75,17 +94,27 @@ LONG CDeviceManagerFactory::HandOut(CSharedPublicObject<T>& object, Out** ppObje
 
 template <typename T>
 LONG CDeviceManagerFactory::TakeBack(CSharedPublicObject<T>& object) {
-    if (!object.InUse()) return 0;
-    object.Release();
-    ReleaseCoreIfUnused();
+    T* pObject = nullptr;
+    IRKDeviceManager* pCore = nullptr;
+    {
+        std::lock_guard lock(m_lock);
+        pObject = object.Release();
+        if (pObject != nullptr) pCore = TakeCoreIfUnused();
+    }
+    object.Destroy(pObject);
+    ReleaseCore(pCore);
     return 0;
 }
 
-LONG CDeviceManagerFactory::GetVideoDevice(IOrvVideoDevice** ppDevice) { return HandOut(m_video, ppDevice); }
+LONG CDeviceManagerFactory::GetVideoDevice(IOrvVideoDevice** ppDevice) {
+    if (!CallerHasComponentRuntime()) return CO_E_NOTINITIALIZED;
+    return HandOut(m_video, ppDevice);
+}
 
 LONG CDeviceManagerFactory::ReleaseVideoDevice(IOrvVideoDevice* /*pDevice*/) { return TakeBack(m_video); }
 
 LONG CDeviceManagerFactory::GetMicrophoneDevice(IOrvMicrophoneDevice** ppDevice) {
+    if (!CallerHasComponentRuntime()) return CO_E_NOTINITIALIZED;
     return HandOut(m_microphone, ppDevice);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "devhub/entry/client_call_scope.h"
 #include "devhub/support/try_allocate.h"
 
 namespace {
@@ -88,6 +89,7 @@ void CDeviceManagerWrapper::RelayToSinks(Fn&& fn) {
     // On the core's update thread: an event that cannot be copied is dropped.
     if (!TryAllocate([&] { sinks = m_ppSinks; })) return;
     ++m_nRelayDepth;
+    CClientCallScope scope;
     for (IOrvDeviceManagerEvents* pSink : sinks) {
         // A sink removed by an earlier sink of this walk is skipped (all of
         // them once the object is being destroyed).

@@ -13,50 +13,79 @@ CMicrophoneDeviceManagerWrapper::CMicrophoneDeviceManagerWrapper(IRKDeviceManage
 
 CMicrophoneDeviceManagerWrapper::~CMicrophoneDeviceManagerWrapper() { Detach(); }
 
-// Off the manager, so that it never calls a freed object. Once only.
+// Off the manager, so that it never calls a freed object, and the manager's
+// recording and polling stopped, even while the core lives on for another
+// client. Once only.
 void CMicrophoneDeviceManagerWrapper::Detach() {
     if (!m_sinks.Detach()) return;
-    if (IMicrophoneDeviceManager* pManager = Manager()) pManager->UnregisterCallback(this);
-    m_bBound = false;
+    IMicrophoneDeviceManager* pManager = nullptr;
+    {
+        std::lock_guard lock(m_callLock);
+        pManager = m_bBound ? FindManager() : nullptr;
+        if (pManager != nullptr && m_pRegisteredWith == pManager) pManager->UnregisterCallback(this);
+        m_pRegisteredWith = nullptr;
+        m_bBound = false;
+    }
+    // Outside the call lock: this waits for a notification being delivered
+    // on another thread, whose sink may call this object.
+    if (pManager != nullptr) pManager->StopEvents();
 }
 
 void CMicrophoneDeviceManagerWrapper::Destroy() {
-    const bool bFreeNow = m_sinks.MayFreeNow();
-    // Detached now in either case: the core may be released right after.
+    // Detached first: after that no other thread is inside a notification of
+    // ours, so a relay still running is this thread's.
     Detach();
-    if (bFreeNow) delete this;
+    if (m_sinks.MayFreeNow()) delete this;
 }
 
-// Asked of the core every time, never kept: the core may release its
-// manager and make another, which must hear of this object too while it
-// has sinks (a second registration with the same manager changes nothing).
-IMicrophoneDeviceManager* CMicrophoneDeviceManagerWrapper::Manager() {
-    if (!m_bBound || m_pDeviceManager == nullptr) return nullptr;
+IMicrophoneDeviceManager* CMicrophoneDeviceManagerWrapper::FindManager() {
+    if (m_pDeviceManager == nullptr) return nullptr;
     void* pFound = nullptr;
-    if (FAILED(m_pDeviceManager->GetDeviceTypeManager(DT_MICROPHONE, &pFound)) || pFound == nullptr) return nullptr;
-    auto* pManager = static_cast<IMicrophoneDeviceManager*>(pFound);
-    if (m_sinks.HasSinks()) pManager->RegisterCallback(this);
+    if (FAILED(m_pDeviceManager->GetDeviceTypeManager(DT_MICROPHONE, &pFound))) return nullptr;
+    return static_cast<IMicrophoneDeviceManager*>(pFound);
+}
+
+// Asked of the core every time, never kept for calls: the core may release
+// its manager and make another, which must hear of this object too while it
+// has sinks. Registering only with a manager not yet told keeps calls off
+// the manager's callback list, which its notifications walk.
+IMicrophoneDeviceManager* CMicrophoneDeviceManagerWrapper::Manager() {
+    if (!m_bBound) return nullptr;
+    IMicrophoneDeviceManager* pManager = FindManager();
+    if (pManager != nullptr && pManager != m_pRegisteredWith && m_sinks.HasSinks() &&
+        SUCCEEDED(pManager->RegisterCallback(this)))
+        m_pRegisteredWith = pManager;
     return pManager;
 }
 
 OrvResult CMicrophoneDeviceManagerWrapper::RegisterCallback(IMicrophoneDeviceManagerCallback* pSink) {
     if (m_sinks.Add(pSink) != CClientSinks<IMicrophoneDeviceManagerCallback>::AddResult::kAdded) return kFailure;
-    if (m_pDeviceManager == nullptr) return kFailure;
-    void* pManager = nullptr;
-    if (FAILED(m_pDeviceManager->GetDeviceTypeManager(DT_MICROPHONE, &pManager)) || pManager == nullptr) return kFailure;
+    std::lock_guard lock(m_callLock);
+    // Given back meanwhile on another thread: Detach has taken the sinks.
+    if (!m_sinks.HasSinks()) return kFailure;
+    IMicrophoneDeviceManager* pManager = FindManager();
+    if (pManager == nullptr) return kFailure;
     m_bBound = true;
-    return ToPublic(static_cast<IMicrophoneDeviceManager*>(pManager)->RegisterCallback(this));
+    if (pManager == m_pRegisteredWith) return 0;
+    const LONG lResult = pManager->RegisterCallback(this);
+    if (SUCCEEDED(lResult)) m_pRegisteredWith = pManager;
+    return ToPublic(lResult);
 }
 
 OrvResult CMicrophoneDeviceManagerWrapper::UnregisterCallback(IMicrophoneDeviceManagerCallback* pSink) {
-    if (m_sinks.Remove(pSink)) {
-        if (IMicrophoneDeviceManager* pManager = Manager()) pManager->UnregisterCallback(this);
-    }
+    if (!m_sinks.Remove(pSink)) return 0;
+    std::lock_guard lock(m_callLock);
+    if (m_pRegisteredWith == nullptr || m_sinks.HasSinks()) return 0;
+    // Only the core's present manager is still there to be told.
+    if (IMicrophoneDeviceManager* pManager = FindManager(); pManager == m_pRegisteredWith)
+        pManager->UnregisterCallback(this);
+    m_pRegisteredWith = nullptr;
     return 0;
 }
 
 template <typename Fn>
 OrvResult CMicrophoneDeviceManagerWrapper::Forward(Fn&& fn) {
+    std::lock_guard lock(m_callLock);
     IMicrophoneDeviceManager* pManager = Manager();
     return pManager != nullptr ? ToPublic(fn(pManager)) : kFailure;
 }

@@ -1,18 +1,22 @@
 // One of the factory's shared public objects: made on its first request,
-// counted, and destroyed with its last release.
+// counted, and handed back for destruction with its last release.
 #pragma once
 
 #include "devhub/support/rk_device_manager.h"
 #include "platform/types/wintypes.h"
 
+// Not guarded: its owner holds its own lock around every call except
+// Destroy, which it makes after letting that lock go (destroying an object
+// may wait for an event being delivered on another thread, whose sink may
+// call the owner).
 template <typename T>
 class CSharedPublicObject {
 public:
     using Create = T* (*)(IRKDeviceManager* pDeviceManager);
-    using Destroy = void (*)(T* pObject);
+    using Destroyer = void (*)(T* pObject);
 
-    CSharedPublicObject(Create create, Destroy destroy) : m_create(create), m_destroy(destroy) {}
-    ~CSharedPublicObject() { Drop(); }
+    CSharedPublicObject(Create create, Destroyer destroy) : m_create(create), m_destroy(destroy) {}
+    ~CSharedPublicObject() { Destroy(Take()); }
     CSharedPublicObject(const CSharedPublicObject&) = delete;
     CSharedPublicObject& operator=(const CSharedPublicObject&) = delete;
 
@@ -23,21 +27,26 @@ public:
         if (m_pObject != nullptr) ++m_nRefs;
         return m_pObject;
     }
-    // One count less; the last destroys the object.
-    void Release() {
-        if (m_nRefs > 0 && --m_nRefs == 0) Drop();
+    // One count less; the last one hands the object over for Destroy.
+    T* Release() {
+        if (m_nRefs > 0 && --m_nRefs == 0) return Take();
+        return nullptr;
     }
     bool InUse() const { return m_nRefs != 0; }
-    // Destroys the object whatever its count.
-    void Drop() {
-        if (m_pObject != nullptr) m_destroy(m_pObject);
+    // Hands the object over for Destroy whatever its count.
+    T* Take() {
+        T* pObject = m_pObject;
         m_pObject = nullptr;
         m_nRefs = 0;
+        return pObject;
+    }
+    void Destroy(T* pObject) const {
+        if (pObject != nullptr) m_destroy(pObject);
     }
 
 private:
     Create m_create;
-    Destroy m_destroy;
+    Destroyer m_destroy;
     T* m_pObject = nullptr;
     LONG m_nRefs = 0;
 };

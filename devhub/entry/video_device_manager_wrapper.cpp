@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "devhub/camera/video_device_manager.h"
+
 namespace {
 
 // Inner results reach the client as 0 or -1.
@@ -15,31 +17,65 @@ CVideoDeviceManagerWrapper::CVideoDeviceManagerWrapper(IRKDeviceManager* pDevice
 
 CVideoDeviceManagerWrapper::~CVideoDeviceManagerWrapper() { Detach(); }
 
-// Off the camera manager, so that it never calls a freed object; the
-// cache's interfaces released. Once only.
+// Off the camera manager, so that it never calls a freed object (its
+// unregistration waits for a call to this object under way on another
+// thread); the cache's interfaces released. Once only.
 void CVideoDeviceManagerWrapper::Detach() {
     if (!m_sinks.Detach()) return;
-    if (IVideoDeviceManager* pManager = Manager()) pManager->UnregisterCallback(this);
+    if (m_bBound && m_pDeviceManager != nullptr) {
+        // A manager the core has released since forgot this object then.
+        void* pFound = nullptr;
+        if (SUCCEEDED(m_pDeviceManager->GetDeviceTypeManager(DT_VIDEO, &pFound)) && pFound != nullptr) {
+            auto* pManager = static_cast<IVideoDeviceManager*>(pFound);
+            if (IsRegisteredWith(pManager)) pManager->UnregisterCallback(this);
+        }
+    }
+    m_pRegistered = nullptr;
+    m_ulRegisteredSerial = 0;
     m_cache.Reset();
     m_bBound = false;
 }
 
+// Detached first (the core may be released right after): the manager lets an
+// event being relayed on another thread end before it forgets this object,
+// so a relay still running into it afterwards is this thread's, below this call.
 void CVideoDeviceManagerWrapper::Destroy() {
-    const bool bFreeNow = m_sinks.MayFreeNow();
-    // Detached now in either case: the core may be released right after.
     Detach();
-    if (bFreeNow) delete this;
+    if (m_sinks.MayFreeNow()) delete this;
+}
+
+namespace {
+
+// The serial of a camera manager of this library; 0 for any other.
+ULONG SerialOf(IVideoDeviceManager* pManager) {
+    const auto* pOwn = dynamic_cast<const CVideoDeviceManager*>(pManager);
+    return pOwn != nullptr ? pOwn->Serial() : 0;
+}
+
+}  // namespace
+
+bool CVideoDeviceManagerWrapper::IsRegisteredWith(IVideoDeviceManager* pManager) const {
+    return pManager != nullptr && pManager == m_pRegistered && SerialOf(pManager) == m_ulRegisteredSerial;
+}
+
+LONG CVideoDeviceManagerWrapper::RegisterWith(IVideoDeviceManager* pManager) {
+    const LONG lResult = pManager->RegisterCallback(this);
+    if (SUCCEEDED(lResult)) {
+        m_pRegistered = pManager;
+        m_ulRegisteredSerial = SerialOf(pManager);
+    }
+    return lResult;
 }
 
 // Asked of the core every time, never kept: the core may release its
-// manager and make another, which must hear of this object too while it
-// has sinks (a second registration with the same manager changes nothing).
+// manager and make another (perhaps at the same address), which must hear
+// of this object too.
 IVideoDeviceManager* CVideoDeviceManagerWrapper::Manager() {
     if (!m_bBound || m_pDeviceManager == nullptr) return nullptr;
     void* pFound = nullptr;
     if (FAILED(m_pDeviceManager->GetDeviceTypeManager(DT_VIDEO, &pFound)) || pFound == nullptr) return nullptr;
     auto* pManager = static_cast<IVideoDeviceManager*>(pFound);
-    if (m_sinks.HasSinks()) pManager->RegisterCallback(this);
+    if (!IsRegisteredWith(pManager)) RegisterWith(pManager);
     return pManager;
 }
 
@@ -50,13 +86,14 @@ LONG CVideoDeviceManagerWrapper::RegisterCallback(IVideoDeviceManagerCallback* p
     void* pManager = nullptr;
     if (FAILED(m_pDeviceManager->GetDeviceTypeManager(DT_VIDEO, &pManager)) || pManager == nullptr) return -1;
     m_bBound = true;
-    return ToPublic(static_cast<IVideoDeviceManager*>(pManager)->RegisterCallback(this));
+    return ToPublic(RegisterWith(static_cast<IVideoDeviceManager*>(pManager)));
 }
 
+// The object stays registered with the camera manager: unregistering there
+// would wait for an event being delivered to this object, whose sink may be
+// waiting for this very call.
 LONG CVideoDeviceManagerWrapper::UnregisterCallback(IVideoDeviceManagerCallback* pSink) {
-    if (m_sinks.Remove(pSink)) {
-        if (IVideoDeviceManager* pManager = Manager()) pManager->UnregisterCallback(this);
-    }
+    m_sinks.Remove(pSink);
     return 0;
 }
 
@@ -78,11 +115,16 @@ LONG CVideoDeviceManagerWrapper::OnDeviceArrival(LONG lDeviceId) {
 }
 
 LONG CVideoDeviceManagerWrapper::OnDeviceRemoval(LONG lDeviceId) {
+    // Before the sinks hear of it: a sink may send its next command at once.
+    if (lDeviceId == m_lCacheDeviceId.load()) m_cache.Invalidate();
     RelayToSinks([&](IVideoDeviceManagerCallback* p) { p->OnDeviceRemoval(lDeviceId); });
     return S_OK;
 }
 
 LONG CVideoDeviceManagerWrapper::OnDeviceListReset() {
+    // Every device is numbered afresh (after a resume): whatever is open
+    // may belong to a camera that went in between.
+    m_cache.Invalidate();
     RelayToSinks([](IVideoDeviceManagerCallback* p) { p->OnDeviceListReset(); });
     return S_OK;
 }

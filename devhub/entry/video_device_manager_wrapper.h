@@ -7,6 +7,8 @@
 // cache.
 #pragma once
 
+#include <atomic>
+
 #include "devhub/camera/camera_control_cache.h"
 #include "devhub/camera/video_device_manager_interface.h"
 #include "devhub/entry/client_sinks.h"
@@ -16,10 +18,13 @@
 // Made and destroyed by the factory. The camera manager is asked of the core
 // afresh for every call (never kept: the core may release it), from the
 // first RegisterCallback on; until then every slot that needs it answers -1.
+// The object registers with a camera manager once and stays registered
+// until it is destroyed (it tells its sinks nothing while it has none), so
+// no call from a client's thread waits for an event being delivered.
 // Sinks are borrowed; calls come from one client thread at a time; sink
 // calls arrive on the thread that created the camera manager. A sink may
 // register or unregister sinks, or have the object released, from inside
-// its call.
+// its call, and may have another thread call the object while it waits.
 class CVideoDeviceManagerWrapper final : public IOrvVideoDevice,
                                          public IVideoDeviceManagerCallback,
                                          public IDeepAccess {
@@ -87,8 +92,14 @@ public:
     LONG GetDeviceStatusBlock(LONG lDeviceId, void* pBlock) override;
 
 private:
-    // The core's camera manager once bound, else null.
+    // The core's camera manager once bound, else null; registered with it
+    // when it is not the one registered with before.
     IVideoDeviceManager* Manager();
+    LONG RegisterWith(IVideoDeviceManager* pManager);
+    bool IsRegisteredWith(IVideoDeviceManager* pManager) const;
+    // The camera the cache is opened for next, so that its removal drops
+    // what the cache holds.
+    void UseCacheFor(LONG lDeviceId) { m_lCacheDeviceId.store(lDeviceId); }
     // The camera manager's answer as 0 or -1; -1 without the manager.
     template <typename Fn>
     LONG WithManager(Fn&& fn) {
@@ -108,6 +119,9 @@ private:
 
     IRKDeviceManager* m_pDeviceManager;
     bool m_bBound = false;  // the first RegisterCallback found the camera manager
+    IVideoDeviceManager* m_pRegistered = nullptr;  // the camera manager this object is registered with
+    ULONG m_ulRegisteredSerial = 0;                // and its serial (0: none)
     CCameraControlCache m_cache;
+    std::atomic<LONG> m_lCacheDeviceId{0};
     CClientSinks<IVideoDeviceManagerCallback> m_sinks;
 };

@@ -100,6 +100,7 @@ LONG CVideoDeviceManagerWrapper::MoveCamera(LONG lDeviceId, LONG lDirection) {
     // The camera by its path: two of one product are moved each on its own.
     const wstring16 path = DevicePathOf(lDeviceId);
     const WCHAR* pszPath = path.empty() ? nullptr : path.c_str();
+    UseCacheFor(lDeviceId);
     switch (lDirection) {
         case 1: return m_cache.PulseRelative(ulPid, pszPath, kPanRelative, +1);
         case 2: return m_cache.PulseRelative(ulPid, pszPath, kPanRelative, -1);

@@ -89,6 +89,7 @@ LONG CVideoDeviceManagerWrapper::GetDeviceLONGProperty(LONG lDeviceId, LONG lCat
         if (!ReadIds(lDeviceId, &ulVid, &ulPid, &ulRev) || ulVid != kMakerVendorId) return -1;
         if (lProperty < 9 || lProperty > 12) return -1;
         const wstring16 path = DevicePathOf(lDeviceId);
+        UseCacheFor(lDeviceId);
         return m_cache.ReadExtensionValue(ulPid, path.empty() ? nullptr : path.c_str(), lProperty - 8, plValue);
     }
     if (IsImageProperty(lCategory, lProperty) && IsUvc(lDeviceId)) {

@@ -103,9 +103,15 @@ int Run(IOrvVideoDevice* camera, OrvLong lZoom) {
 
 int main(int argc, char** argv) {
     const long zoom = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 250;
+    // The camera object needs the component runtime on this thread.
+    if (!example_host::JoinComponentRuntime()) {
+        std::fprintf(stderr, "the component runtime did not start on this thread\n");
+        return 1;
+    }
     IOrvDeviceManagerFactory* factory = nullptr;
     if (CreateDeviceManagerFactory(&factory) != 0 || factory == nullptr) {
         std::fprintf(stderr, "the device-manager library did not make its factory\n");
+        example_host::LeaveComponentRuntime();
         return 1;
     }
     IOrvVideoDevice* camera = nullptr;
@@ -117,5 +123,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no camera object\n");
     }
     factory->Release();
+    example_host::LeaveComponentRuntime();
     return result;
 }

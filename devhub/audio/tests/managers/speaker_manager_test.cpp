@@ -85,9 +85,8 @@ TEST_F(SpeakerManagerTest, PropertyTable) {
         {RK_SDP_REVISION, RK_PROPERTY_READ_ONLY, E_INVALIDARG, false, S_OK, 0x0100, E_FAIL, E_INVALIDARG},
         {3, RK_PROPERTY_NOT_AVAILABLE, S_OK, false, S_OK, kUntouched, S_OK, S_OK},
         // Readable and writable, yet the control only knows master and mute.
-        // Full scale reads one below the maximum (the mixer's single-precision scaling).
-        {RK_SDP_VOLUME, RK_PROPERTY_NOT_AVAILABLE, S_OK, true, S_OK, 65534, S_OK, S_OK},
-        {RK_SDP_MASTER_VOLUME, RK_PROPERTY_READ_WRITE, S_OK, true, S_OK, 65534, S_OK, S_OK},
+        {RK_SDP_VOLUME, RK_PROPERTY_NOT_AVAILABLE, S_OK, true, S_OK, 65535, S_OK, S_OK},
+        {RK_SDP_MASTER_VOLUME, RK_PROPERTY_READ_WRITE, S_OK, true, S_OK, 65535, S_OK, S_OK},
         {RK_SDP_ALL_VOLUMES, RK_PROPERTY_NOT_AVAILABLE, S_OK, false, S_OK, kUntouched, S_OK, S_OK},
         {RK_SDP_MUTE, RK_PROPERTY_READ_WRITE, E_INVALIDARG, false, S_OK, 0, S_OK, S_OK},
         {8, RK_PROPERTY_NOT_AVAILABLE, S_OK, false, S_OK, kUntouched, S_OK, S_OK},
@@ -106,7 +105,7 @@ TEST_F(SpeakerManagerTest, PropertyTable) {
         LONG value = kUntouched;
         EXPECT_EQ(manager->GetDeviceLONGProperty(id, c.prop, &value), c.get);
         EXPECT_EQ(value, c.value);
-        EXPECT_EQ(manager->SetDeviceLONGProperty(id, c.prop, value == kUntouched || value == 65534 ? 65535 : value), c.set);
+        EXPECT_EQ(manager->SetDeviceLONGProperty(id, c.prop, value == kUntouched ? 65535 : value), c.set);
         EXPECT_EQ(manager->EnableDevicePropertyEvents(id, c.prop), c.enable);
     }
     EXPECT_EQ(manager->GetDeviceLONGProperty(id, RK_SDP_VOLUME, nullptr), E_INVALIDARG);
@@ -228,7 +227,7 @@ TEST_F(SpeakerManagerTest, ADeviceWithoutWaveOutputIsRefused) {
     // The speakerphone again: the failed lookups left nothing selected.
     LONG value = kUntouched;
     EXPECT_EQ(manager->GetDeviceLONGProperty(id, RK_SDP_MASTER_VOLUME, &value), S_OK);
-    EXPECT_EQ(value, 65534);
+    EXPECT_EQ(value, 65535);
 }
 
 TEST_F(SpeakerManagerTest, NamesCountsAndTheDefaultDevice) {

@@ -4,11 +4,16 @@
 // found missing, the library never looks for them again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "devhub/audio/microphone_device_manager.h"
+#include "devhub/audio/mixer_microphone_control.h"
 #include "devhub/audio/tests/managers/callback_log.h"
 #include "devhub/audio/tests/support/audio_world.h"
+#include "devhub/audio/wave_device_enumeration.h"
 #include "sim/machine/machine.h"
 #include "testing/watchdog.h"
 
@@ -17,6 +22,33 @@ namespace {
 
 constexpr ULONG kSpeakerphonePid = 0x0B22;
 constexpr LONG kUntouched = 0x5A5A5A5A;
+
+// The wave input record of the speakerphone; false when there is none.
+bool FindSpeakerphoneInput(AudioDeviceInfo* pInfo) {
+    for (LONG index = 0; index < GetWaveDeviceCount(WaveFlow::kInput); ++index)
+        if (SUCCEEDED(GetWaveDeviceByIndex(WaveFlow::kInput, index, pInfo)) &&
+            pInfo->lProductId == static_cast<LONG>(kSpeakerphonePid))
+            return true;
+    return false;
+}
+
+// What a control reports, as "code value" lines.
+class ControlReports : public IAudioMediaStreamEvent {
+public:
+    LONG OnMediaStreamEvent(LONG lCode, const AudioSample*, LONG, LONG lValue2, LONG) override {
+        std::lock_guard lock(m_mutex);
+        m_lines.push_back(std::to_string(lCode) + " " + std::to_string(lValue2));
+        return 0;
+    }
+    bool Has(const std::string& line) {
+        std::lock_guard lock(m_mutex);
+        return std::find(m_lines.begin(), m_lines.end(), line) != m_lines.end();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+};
 
 class MixerPathTest : public ::testing::Test {
 protected:
@@ -41,11 +73,6 @@ protected:
     CallbackLog log;
 };
 
-class NarrowMixerPathTest : public MixerPathTest {
-protected:
-    NarrowMixerPathTest() : MixerPathTest("volume-steps=100") {}
-};
-
 TEST_F(MixerPathTest, VolumesKeepTheMixersScale) {
     struct Case {
         LONG written;
@@ -53,10 +80,10 @@ TEST_F(MixerPathTest, VolumesKeepTheMixersScale) {
         double hardware;
     };
     const Case cases[] = {
-        {65535, 65534, 1.0},  // full scale reads one step below
+        {65535, 65535, 1.0},
         {32768, 32768, 0.5},
         {0, 0, 0.0},
-        {70000, 65534, 1.0},  // beyond the scale: clamped
+        {70000, 65535, 1.0},  // beyond the scale: clamped
         {-5, 0, 0.0},
     };
     for (const Case& c : cases) {
@@ -79,17 +106,59 @@ TEST_F(MixerPathTest, VolumesKeepTheMixersScale) {
     EXPECT_TRUE(sim::machine().State("speakerphone")->Snapshot().mic_mute);
 }
 
-// A control of 100 steps: every write sets its minimum; reads scale up.
-TEST_F(NarrowMixerPathTest, EveryWriteOfANarrowControlSetsItsMinimum) {
-    for (LONG written : {65535, 32768, 655}) {
-        SCOPED_TRACE(written);
-        ASSERT_EQ(manager->SetDeviceLONGProperty(id, RK_MDP_VOLUME, written), S_OK);
-        EXPECT_EQ(sim::machine().State("speakerphone")->Snapshot().mic_volume, 0.0);
+// Controls of 1, 100 and 65535 steps: a volume written lands on the
+// control's nearest step (half volume on 100 steps is step 50, not silence)
+// and reads back as that step's place on the scale.
+TEST(MixerPathSteps, VolumesLandOnTheControlsNearestStep) {
+    Watchdog watchdog{std::chrono::seconds(60)};
+    struct Case {
+        LONG written;
+        unsigned step;  // the hardware's step, of steps
+        LONG read;
+    };
+    struct Control {
+        unsigned steps;
+        std::vector<Case> cases;
+    };
+    const Control controls[] = {
+        {1, {{0, 0, 0}, {32767, 0, 0}, {32768, 1, 65535}, {65535, 1, 65535}}},
+        {100, {{32768, 50, 32768}, {327, 0, 0}, {328, 1, 655}, {40000, 61, 39976}, {65535, 100, 65535}}},
+        {65535, {{32128, 32128, 32128}, {65535, 65535, 65535}, {1, 1, 1}}},
+    };
+    for (const Control& control : controls) {
+        SCOPED_TRACE(control.steps);
+        AudioWorld world("machine endpoint-services=no\ndevice mx7700-speakerphone volume-steps=" +
+                         std::to_string(control.steps) + "\n");
+        auto* manager = static_cast<IMicrophoneDeviceManager*>(world.TypeManager(DT_MICROPHONE));
+        const LONG id = world.DeviceId(DT_MICROPHONE, kSpeakerphonePid);
+        ASSERT_NE(manager, nullptr);
+        for (const Case& c : control.cases) {
+            SCOPED_TRACE(c.written);
+            ASSERT_EQ(manager->SetDeviceLONGProperty(id, RK_MDP_VOLUME, c.written), S_OK);
+            EXPECT_DOUBLE_EQ(sim::machine().State("speakerphone")->Snapshot().mic_volume,
+                             static_cast<double>(c.step) / control.steps);
+            LONG value = kUntouched;
+            ASSERT_EQ(manager->GetDeviceLONGProperty(id, RK_MDP_VOLUME, &value), S_OK);
+            EXPECT_EQ(value, c.read);
+        }
     }
-    RunSimCommand("volume speakerphone mic 50");
-    LONG value = kUntouched;
-    ASSERT_EQ(manager->GetDeviceLONGProperty(id, RK_MDP_VOLUME, &value), S_OK);
-    EXPECT_EQ(value, 32767);  // 50 of 100
+}
+
+// A second connection to the device already connected (known by its name)
+// leaves the control as it is: a change the mixer announced just before is
+// still reported, as the connection it was announced to is still the one
+// held.
+TEST_F(MixerPathTest, ASecondConnectWithTheSameNameKeepsTheConnection) {
+    AudioDeviceInfo info{};
+    ASSERT_TRUE(FindSpeakerphoneInput(&info));
+    ControlReports reports;
+    CMicrophoneControl control;
+    control.SetEventSink(&reports);
+    ASSERT_EQ(control.Connect(&info), S_OK);
+    RunSimCommand("volume speakerphone mic 50");  // announced; handled at the next pump
+    ASSERT_EQ(control.Connect(&info), S_OK);
+    EXPECT_TRUE(PumpUntil([&] { return reports.Has(std::to_string(AUDIO_EVENT_MICROPHONE_VOLUME) + " 32768"); }));
+    control.Disconnect();
 }
 
 // The mixer control reports a change once, and nothing while nothing

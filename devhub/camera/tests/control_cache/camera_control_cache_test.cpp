@@ -79,14 +79,13 @@ TEST_F(ControlCacheTest, AnotherProductReopensAndAFailedReopenLeavesItEmpty) {
     ASSERT_EQ(0, cache.PulseRelative(kPid0B24, nullptr, kTiltRelative, 1));
     EXPECT_TRUE(sim::ReadCamera("second")->tilt > 0);
     EXPECT_EQ(0, sim::ReadCamera("camera")->tilt);
-    // A product with no camera: nothing stays open, no call goes through a
-    // released interface, and unit A's control 4 (read without reopening)
-    // fails instead.
+    // A product with no camera: nothing stays open and no call goes through
+    // a released interface.
     EXPECT_EQ(-1, cache.PulseRelative(0x0BAD, nullptr, kPanRelative, 1));
     EXPECT_FALSE(cache.IsOpen());
     EXPECT_EQ(-1, cache.UnitNode(0));
     LONG lValue = 0;
-    EXPECT_EQ(-1, cache.ReadExtensionValue(kPid0B24, nullptr, 4, &lValue));
+    EXPECT_EQ(-1, cache.ReadExtensionValue(0x0BAD, nullptr, 4, &lValue));
     EXPECT_EQ(-1, cache.SendExtensionCommand(0x0BAD, nullptr));
     // The camera is still there for the next request.
     EXPECT_EQ(0, cache.ReadExtensionValue(kPid0B24, nullptr, 2, &lValue));
@@ -102,6 +101,83 @@ TEST_F(ControlCacheTest, IdenticalCamerasAreToldApartByTheirPaths) {
     const std::u16string first = CapturePath("camera");
     ASSERT_EQ(0, cache.PulseRelative(kPid0B21, first.c_str(), kPanRelative, -1));
     EXPECT_LT(sim::ReadCamera("camera")->pan, 0);
+}
+
+int Sign(LONG lValue) { return (lValue > 0) - (lValue < 0); }
+
+// The cache opened the camera's filter; then the camera went, perhaps came
+// back, without the cache being told. A step of 2 is one the camera
+// refuses as a relative move.
+TEST_F(ControlCacheTest, APulseThroughAFilterWhoseCameraWentOpensItAgainOrFails) {
+    struct Case {
+        const char* name;
+        bool unplug;
+        bool plugAgain;
+        LONG step;
+        LONG result;
+        int pan;  // sign afterwards, when the camera is there
+    };
+    const Case cases[] = {
+        {"still there", false, false, +1, 0, +1},
+        {"still there, refusing the step", false, false, +2, 0, 0},
+        {"gone", true, false, +1, -1, 0},
+        {"plugged in again", true, true, +1, 0, +1},
+        {"plugged in again, refusing the step", true, true, +2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        simtest::UseWorld("device mx7700-camera\n");
+        ASSERT_EQ(0, cache.PulseRelative(kPid0B21, nullptr, kTiltRelative, 1)) << c.name;
+        if (c.unplug) {
+            ASSERT_TRUE(sim::machine().Unplug("camera")) << c.name;
+        }
+        if (c.plugAgain) {
+            ASSERT_TRUE(sim::machine().Plug("camera")) << c.name;
+        }
+        sim::machine().State("camera")->With([](sim::DeviceState& s) { s.head.Home(); });
+        EXPECT_EQ(c.result, cache.PulseRelative(kPid0B21, nullptr, kPanRelative, c.step)) << c.name;
+        const sim::CameraReading camera = *sim::ReadCamera("camera");
+        EXPECT_EQ(c.pan, Sign(camera.pan)) << c.name;
+        EXPECT_FALSE(camera.moving) << c.name;
+        cache.Reset();
+    }
+}
+
+// Told that the camera may have gone, the cache opens it afresh for the
+// next request of any kind.
+TEST_F(ControlCacheTest, AfterInvalidateTheNextRequestReachesTheCameraPluggedInAgain) {
+    simtest::UseWorld("device mx7700-camera\n");
+    LONG lValue = 0;
+    ASSERT_EQ(0, cache.ReadExtensionValue(kPid0B21, nullptr, 1, &lValue));
+    ASSERT_TRUE(sim::machine().Unplug("camera"));
+    ASSERT_TRUE(sim::machine().Plug("camera"));
+    cache.Invalidate();
+    sim::machine().State("camera")->With([](sim::DeviceState& s) { s.head.pan = 50; });
+    EXPECT_EQ(0, cache.SendExtensionCommand(kPid0B21, nullptr));
+    EXPECT_EQ(0, sim::ReadCamera("camera")->pan);
+    cache.Invalidate();
+    lValue = 0;
+    EXPECT_EQ(0, cache.ReadExtensionValue(kPid0B21, nullptr, 2, &lValue));
+    EXPECT_EQ(0x00010300, lValue);
+}
+
+// Each read of unit A goes to the camera asked for, whatever an earlier
+// request left open; the webcam of the maker has no unit A.
+TEST_F(ControlCacheTest, UnitAIsReadFromTheCameraAskedFor) {
+    simtest::UseWorld("device mx7700-camera\ndevice webcam vid=2F7A pid=0C00\n");
+    struct Case {
+        ULONG product;
+        LONG control;
+        LONG result;
+        LONG value;
+    };
+    const Case cases[] = {{kPid0B21, 4, 0, 4}, {0x0C00, 4, -1, -5}, {kPid0B21, 4, 0, 4}, {0x0C00, 1, -1, -5},
+                          {kPid0B21, 1, 0, 0x00020700}};
+    for (const Case& c : cases) {
+        LONG lValue = -5;
+        EXPECT_EQ(c.result, cache.ReadExtensionValue(c.product, nullptr, c.control, &lValue))
+            << std::hex << c.product << " " << c.control;
+        EXPECT_EQ(c.value, lValue) << std::hex << c.product << " " << c.control;
+    }
 }
 
 TEST_F(ControlCacheTest, ACameraWithoutUnitsAnswersTheirRequestsWithFailure) {

@@ -178,5 +178,36 @@ TEST_F(CameraObjectTest, SupportAndAccessTypes) {
     EXPECT_EQ(-1, camera->IsPanTiltSupported(id, nullptr));
 }
 
+// Two cameras on the generic driver under one friendly name: the controls
+// served by the capture filter reach the filter of the camera asked for,
+// found by its path, and leave the other one alone.
+TEST_F(CameraObjectTest, TheFilterOfEachOfTwoCamerasOfOneNameIsFoundByItsPath) {
+    Open("device mx7700-camera friendly=\"Desk Camera\"\ndevice mx7700-camera name=twin friendly=\"Desk Camera\"\n");
+    struct Case {
+        const char* camera;
+        const char* other;
+        LONG category;
+        LONG property;
+        LONG value;
+        LONG (*inDriver)(const sim::DeviceState&);
+    };
+    const auto brightness = [](const sim::DeviceState& s) { return LONG{s.image.brightness}; };
+    const Case cases[] = {
+        {"twin", "camera", 2, 54, 250, Zoom},  {"camera", "twin", 2, 54, 160, Zoom},
+        {"twin", "camera", 2, 52, -30, Pan},   {"camera", "twin", 2, 53, 20, Tilt},
+        {"twin", "camera", 1, 0, 40, brightness}, {"camera", "twin", 1, 0, 210, brightness},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.camera) + " " + std::to_string(c.category) + "/" + std::to_string(c.property);
+        const LONG lOtherBefore = c.inDriver(State(c.other));
+        ASSERT_EQ(0, camera->SetDeviceLONGProperty(Id(c.camera), c.category, c.property, c.value)) << what;
+        EXPECT_EQ(c.value, c.inDriver(State(c.camera))) << what;
+        EXPECT_EQ(lOtherBefore, c.inDriver(State(c.other))) << what;
+        LONG lValue = 0;
+        ASSERT_EQ(0, camera->GetDeviceLONGProperty(Id(c.camera), c.category, c.property, &lValue)) << what;
+        EXPECT_EQ(c.value, lValue) << what;
+    }
+}
+
 }  // namespace
 }  // namespace devhub_test

@@ -37,7 +37,9 @@ TEST(DevhubExport, TheFactoryFunctionIsTheOnlyDefinedDynamicSymbol) {
     EXPECT_EQ(std::vector<std::string>{"CreateDeviceManagerFactory"}, DefinedDynamicSymbols(LibraryPath()));
 }
 
-TEST(DevhubExport, ExportGivesTheSameFactoryUntilItIsReleased) {
+// Each call is a client of its own; the factory goes with the last
+// client's Release, and the next call makes a new one.
+TEST(DevhubExport, ExportGivesTheSameFactoryUntilEveryClientHasReleasedIt) {
     HMODULE hModule = LoadLibraryExW(u"devhub.dll", nullptr, 0);
     ASSERT_NE(nullptr, hModule);
     auto pfnCreate = reinterpret_cast<PFN_CreateDeviceManagerFactory>(
@@ -49,6 +51,7 @@ TEST(DevhubExport, ExportGivesTheSameFactoryUntilItIsReleased) {
     ASSERT_EQ(0, pfnCreate(&pSecond));
     EXPECT_EQ(pFirst, pSecond);
     EXPECT_EQ(0, pFirst->Release());
+    EXPECT_EQ(0, pSecond->Release());
     IOrvDeviceManagerFactory* pThird = nullptr;
     ASSERT_EQ(0, pfnCreate(&pThird));
     EXPECT_NE(nullptr, pThird);

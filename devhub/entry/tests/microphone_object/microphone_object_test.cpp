@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "include/devhub.h"
+#include "platform/com/com_runtime.h"
 #include "platform/loader/loader.h"
 #include "sim/machine/machine.h"
 #include "sim/sim.h"
@@ -58,6 +61,7 @@ protected:
         std::string error;
         ASSERT_TRUE(sim::LoadScenario("default", &error)) << error;
         sim::machine().audio().SetSpeed(10.0);
+        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
         hModule = LoadLibraryExW(u"devhub.dll", nullptr, 0);
         ASSERT_NE(nullptr, hModule);
         auto pfnCreate = reinterpret_cast<PFN_CreateDeviceManagerFactory>(
@@ -77,6 +81,7 @@ protected:
         if (pFactory != nullptr) pFactory->Release();
         devhub_test::PumpMessagesUntil([] { return false; }, 50);
         if (hModule != nullptr) FreeLibrary(hModule);
+        CoUninitialize();
         sim::machine().audio().SetSpeed(1.0);
     }
     void Run(const std::string& command) {
@@ -263,6 +268,71 @@ TEST_F(MicrophoneObjectTest, ASinkMayGiveTheObjectBackFromInsideItsCall) {
     ASSERT_TRUE(PumpUntil([&] { return pMicrophone == nullptr; }));
     devhub_test::PumpMessagesUntil([] { return false; }, 200);
     EXPECT_EQ(0u, other.Count("property"));
+}
+
+// Once the object has been given back, its microphone is neither recorded
+// nor polled any more, although another client keeps the core (and with it
+// the microphone manager) alive: a client that asks for the object again
+// hears nothing until it reads or enables something itself.
+TEST_F(MicrophoneObjectTest, AfterTheReleaseRecordingAndPollingStopWhileTheCoreLivesOn) {
+    IOrvDeviceManagerFactory* pOtherClient = nullptr;
+    auto pfnCreate =
+        reinterpret_cast<PFN_CreateDeviceManagerFactory>(GetProcAddress(hModule, kCreateDeviceManagerFactoryName));
+    ASSERT_EQ(0, pfnCreate(&pOtherClient));
+    IOrvDeviceManager* pManager = nullptr;
+    ASSERT_EQ(0, pOtherClient->GetDeviceManager(&pManager));
+
+    ASSERT_EQ(0, pMicrophone->RegisterCallback(&sink));
+    const OrvLong lId = Speakerphone();
+    OrvLong lVolume = 0;
+    ASSERT_EQ(0, pMicrophone->GetDeviceLONGProperty(lId, RK_MDP_VOLUME, &lVolume));
+    ASSERT_EQ(0, pMicrophone->EnableDevicePropertyEvents(lId, RK_MDP_ENERGY));
+    ASSERT_TRUE(PumpUntil([&] { return sink.Count(Line(lId, RK_MDP_VOLUME, lVolume)) >= 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return sink.Count("property " + std::to_string(lId) + " 4 ") >= 1; }));
+    EXPECT_EQ(0, pMicrophone->UnregisterCallback(&sink));
+    EXPECT_EQ(0, pFactory->ReleaseMicrophoneDevice(pMicrophone));
+    pMicrophone = nullptr;
+
+    ASSERT_EQ(0, pFactory->GetMicrophoneDevice(&pMicrophone));
+    ASSERT_EQ(0, pMicrophone->RegisterCallback(&other));
+    devhub_test::PumpMessagesUntil([] { return false; }, 600);  // more than two polls, many levels
+    EXPECT_EQ(std::vector<std::string>{}, other.With("property"));
+
+    EXPECT_EQ(0, pOtherClient->ReleaseDeviceManager(pManager));
+    EXPECT_EQ(0, pOtherClient->Release());
+}
+
+// Four client threads read and write volume and mute of both microphones at
+// once (each switch of device reconnects the control) while this thread
+// dispatches the control's polls.
+TEST_F(MicrophoneObjectTest, FourThreadsUseTheObjectAtOnce) {
+    ASSERT_EQ(0, pMicrophone->RegisterCallback(&sink));
+    OrvLong lIds[2] = {};
+    ASSERT_EQ(0, pMicrophone->GetDeviceByIndex(0, &lIds[0]));
+    ASSERT_EQ(0, pMicrophone->GetDeviceByIndex(1, &lIds[1]));
+    OrvLong lValue = 0;
+    ASSERT_EQ(0, pMicrophone->GetDeviceLONGProperty(lIds[0], RK_MDP_VOLUME, &lValue));  // the control's window is here
+    constexpr int kRounds = 40;
+    std::atomic<int> nFailures{0};
+    std::atomic<int> nFinished{0};
+    auto client = [&](int nThread) {
+        if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) ++nFailures;
+        for (int i = 0; i < kRounds; ++i) {
+            const OrvLong lId = lIds[(i + nThread) % 2];
+            OrvLong lRead = 0;
+            if (pMicrophone->GetDeviceLONGProperty(lId, RK_MDP_VOLUME, &lRead) != 0) ++nFailures;
+            if (pMicrophone->SetDeviceLONGProperty(lId, RK_MDP_MUTE, i % 2) != 0) ++nFailures;
+            if (pMicrophone->GetDeviceLONGProperty(lId, RK_MDP_MUTE, &lRead) != 0) ++nFailures;
+        }
+        CoUninitialize();
+        ++nFinished;
+    };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) threads.emplace_back(client, i);
+    const bool bFinished = PumpUntil([&] { return nFinished == 4; }, 60000);
+    for (std::thread& thread : threads) thread.join();
+    ASSERT_TRUE(bFinished);
+    EXPECT_EQ(0, nFailures.load());
 }
 
 }  // namespace

@@ -15,6 +15,12 @@ namespace outside_client {
 // False, with the reason in *output, when the machine refuses it.
 bool RunMachineCommand(const std::string& command, std::string* output);
 
+// Joins this thread to the platform's component runtime (CoInitializeEx),
+// as a client must before it asks for the camera or microphone object;
+// false when it cannot. Each success is balanced by LeaveComponentRuntime.
+bool JoinComponentRuntime();
+void LeaveComponentRuntime();
+
 // Dispatches this thread's window messages, as a client thread of the
 // library must, until done() holds; false after timeoutMs.
 bool PumpMessagesUntil(const std::function<bool()>& done, int timeoutMs);

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "header_client.h"
@@ -79,6 +81,7 @@ constexpr Long kVideo = 1;
 constexpr Long kMicrophone = 2;
 constexpr Result kFail = static_cast<Result>(0x80004005u);
 constexpr Result kInvalidArg = static_cast<Result>(0x80070057u);
+constexpr Result kNoComponentRuntime = static_cast<Result>(0x800401F0u);
 constexpr int kDeadlineMs = 20000;
 constexpr int kHangMs = 60000;
 
@@ -122,6 +125,7 @@ std::string Text(const Word* psz, ULong ulWords) {
 class OutsideClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(outside_client::JoinComponentRuntime());
         m_loaded = outside_client::LoadFactory("libdevhub.so");
         ASSERT_NE(nullptr, m_loaded.module) << m_loaded.problem;
         ASSERT_EQ(0, m_loaded.result);
@@ -133,6 +137,7 @@ protected:
             EXPECT_EQ(0, m_pFactory->Release());
         }
         outside_client::Unload(m_loaded);
+        outside_client::LeaveComponentRuntime();
     }
 
     IOrvDeviceManager* Manager() {
@@ -291,6 +296,91 @@ TEST_F(OutsideClientTest, SinkSlotsHearEachEventThroughTheirOwnOperation) {
         << Trace(second);
     EXPECT_EQ("reset", second.Lines().front());
     EXPECT_EQ(hotPlug, first.Lines());
+}
+
+// A thread that has not joined the component runtime is told so when it
+// asks for the camera or microphone object, and gets none.
+TEST_F(OutsideClientTest, WithoutTheComponentRuntimeCameraAndMicrophoneAreRefused) {
+    std::thread outside([&] {
+        IOrvVideoDevice* pVideo = nullptr;
+        EXPECT_EQ(kNoComponentRuntime, m_pFactory->GetVideoDevice(&pVideo));
+        EXPECT_EQ(nullptr, pVideo);
+        IOrvMicrophoneDevice* pMicrophone = nullptr;
+        EXPECT_EQ(kNoComponentRuntime, m_pFactory->GetMicrophoneDevice(&pMicrophone));
+        EXPECT_EQ(nullptr, pMicrophone);
+    });
+    outside.join();
+}
+
+// Two clients of one process (two plug-ins of one host) each call the
+// export and get the same factory; one of them letting go of everything
+// leaves the other's object working.
+TEST_F(OutsideClientTest, OneClientsReleaseLeavesTheOtherClientsObjects) {
+    const outside_client::LoadedFactory second = outside_client::LoadFactory("libdevhub.so");
+    ASSERT_EQ(0, second.result);
+    auto* pSecond = static_cast<IOrvDeviceManagerFactory*>(second.factory);
+    EXPECT_EQ(m_pFactory, pSecond);
+    IOrvDeviceManager* pSecondManager = nullptr;
+    ASSERT_EQ(0, pSecond->GetDeviceManager(&pSecondManager));
+    RecordingSink sink;
+    ASSERT_EQ(0, pSecondManager->RegisterEvents(&sink));
+
+    const Long lCamera = CameraId();
+    EXPECT_EQ(0, m_pFactory->ReleaseDeviceManager(m_pManager));
+    EXPECT_EQ(0, m_pFactory->Release());
+    m_pFactory = nullptr;
+    m_pManager = nullptr;
+
+    Long lCount = -1;
+    EXPECT_EQ(0, pSecondManager->GetDeviceCount(kVideo, &lCount));
+    EXPECT_EQ(1, lCount);
+    Run("unplug camera");
+    EXPECT_TRUE(WaitFor(sink, {"removal " + std::to_string(lCamera) + " 1"})) << Trace(sink);
+    Run("plug camera");
+    EXPECT_EQ(0, pSecondManager->UnregisterEvents(&sink));
+    EXPECT_EQ(0, pSecond->ReleaseDeviceManager(pSecondManager));
+    EXPECT_EQ(0, pSecond->Release());
+    outside_client::Unload(second);
+}
+
+// Four threads of one client use the factory and the device-manager object
+// at once, each as a client of its own, while this thread (which made the
+// core) dispatches messages.
+TEST_F(OutsideClientTest, FourThreadsUseTheFactoryAndTheDeviceManager) {
+    ASSERT_GT(CameraId(), 0);
+    constexpr int kRounds = 50;
+    std::atomic<int> nFailures{0};
+    std::atomic<int> nFinished{0};
+    auto client = [&] {
+        for (int i = 0; i < kRounds; ++i) {
+            const outside_client::LoadedFactory loaded = outside_client::LoadFactory("libdevhub.so");
+            auto* pFactory = static_cast<IOrvDeviceManagerFactory*>(loaded.factory);
+            IOrvDeviceManager* pManager = nullptr;
+            if (loaded.result != 0 || pFactory->GetDeviceManager(&pManager) != 0) {
+                ++nFailures;
+                outside_client::Unload(loaded);
+                continue;
+            }
+            Long lCount = -1;
+            Long lId = 0;
+            Word szName[260] = {};
+            ULong ulWords = 260;
+            if (pManager->GetDeviceCount(kMicrophone, &lCount) != 0 || lCount != 2 ||
+                pManager->GetDeviceByIndex(kVideo, 0, &lId) != 0 ||
+                pManager->GetDeviceFriendlyName(lId, szName, &ulWords) != 0)
+                ++nFailures;
+            pFactory->ReleaseDeviceManager(pManager);
+            pFactory->Release();
+            outside_client::Unload(loaded);
+        }
+        ++nFinished;
+    };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) threads.emplace_back(client);
+    const bool bFinished = outside_client::PumpMessagesUntil([&] { return nFinished == 4; }, kDeadlineMs * 3);
+    for (std::thread& thread : threads) thread.join();
+    ASSERT_TRUE(bFinished);
+    EXPECT_EQ(0, nFailures.load());
 }
 
 }  // namespace
