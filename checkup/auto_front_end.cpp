@@ -2,6 +2,7 @@
 
 #include "checkup/checkup_resources.h"
 #include "checkup/orv_diagnostic_dlg.h"
+#include "checkup/temp_wave_path.h"
 
 namespace {
 
@@ -15,7 +16,16 @@ bool IsEnabled(CDialog& dialog, int id) {
 
 }  // namespace
 
+CAutoFrontEnd::CAutoFrontEnd(bool bKeepRecording) : m_bKeepRecording(bKeepRecording) {
+    if (bKeepRecording) m_speakerphoneRun.KeepRecording();
+}
+
 void CAutoFrontEnd::DialogShown(CDialog& dialog) {
+    m_openDialogs.push_back(&dialog);
+    if (m_bInterrupted) {
+        EndTopDialog();
+        return;
+    }
     if (IsMainDialog(dialog)) {
         // The library is given back while the dialog is destroyed, so its
         // device list is read now, right after the start-up checks.
@@ -41,7 +51,32 @@ void CAutoFrontEnd::DialogShown(CDialog& dialog) {
 }
 
 void CAutoFrontEnd::DialogClosed(CDialog& dialog) {
+    std::erase(m_openDialogs, &dialog);
     if (IsSpeakerphoneDialog(dialog)) m_speakerphoneRun.Finish(dialog, &m_report.speakerphoneTest);
+    if (IsMainDialog(dialog)) RemoveFiles(dialog);
+    if (m_bInterrupted) EndTopDialog();
+}
+
+void CAutoFrontEnd::Interrupt() {
+    m_bInterrupted = true;
+    EndTopDialog();
+}
+
+// One at a time, from the top: a test dialog ends (and its test with it)
+// before the dialog that opened it.
+void CAutoFrontEnd::EndTopDialog() {
+    if (m_openDialogs.empty()) return;
+    CDialog* pDialog = m_openDialogs.back();
+    if (IsWindow(pDialog->GetSafeHwnd())) pDialog->PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+// Scripts run the check every hour in many rooms: what it wrote must not
+// pile up in the temporary folder. The test has ended by now.
+void CAutoFrontEnd::RemoveFiles(CDialog& mainDialog) const {
+    const auto* pMain = dynamic_cast<COrvDiagnosticDlg*>(&mainDialog);
+    if (!pMain) return;
+    RemoveTempWave(pMain->SpeakerphoneTest().BeepPath());
+    RemoveTempWave(pMain->SpeakerphoneTest().RecordPath(), m_bKeepRecording && !m_bInterrupted);
 }
 
 // Checks run after the start-up ones (device events queued meanwhile)
@@ -56,9 +91,9 @@ void CAutoFrontEnd::ControlChanged(CDialog& dialog, int id) {
 // Each click returns once its test dialog has closed (or failed to start);
 // the speakerphone's report is filled in as its dialog closes.
 void CAutoFrontEnd::RunTests(CDialog& mainDialog) {
-    if (m_report.bCameraButtonEnabled && mainDialog.ClickControl(IDC_TEST_CAMERA))
+    if (m_report.bCameraButtonEnabled && !m_bInterrupted && mainDialog.ClickControl(IDC_TEST_CAMERA))
         m_report.cameraTest = m_cameraTest.Finish();
-    if (m_report.bSpeakerphoneButtonEnabled && IsWindow(mainDialog.GetSafeHwnd()))
+    if (m_report.bSpeakerphoneButtonEnabled && !m_bInterrupted && IsWindow(mainDialog.GetSafeHwnd()))
         mainDialog.ClickControl(IDC_TEST_SPEAKERPHONE);
     if (IsWindow(mainDialog.GetSafeHwnd())) mainDialog.PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }

@@ -7,6 +7,7 @@
 #include "checkup/auto_front_end.h"
 #include "checkup/command_line.h"
 #include "checkup/headless_session.h"
+#include "checkup/interrupt_relay.h"
 #include "checkup/sim_commands.h"
 #include "checkup/window_session.h"
 #include "platform/dialogs/headless_commands.h"
@@ -29,11 +30,18 @@ bool Flushed(std::ostream& out) {
     return !out.fail();
 }
 
-int RunUnattended(CWinApp& app, int argc, char** argv, const CheckupStreams& streams) {
-    CAutoFrontEnd frontEnd;
+int RunUnattended(CWinApp& app, int argc, char** argv, const CheckupOptions& options, const CheckupStreams& streams) {
+    CAutoFrontEnd frontEnd(options.bKeepRecording);
     SetDialogFrontEnd(&frontEnd);
-    app.Run(argc, argv);
+    {
+        const CInterruptRelay relay([&frontEnd] { frontEnd.Interrupt(); });
+        app.Run(argc, argv);
+    }
     SetDialogFrontEnd(nullptr);
+    if (const int nExitCode = CInterruptRelay::ExitCode(); nExitCode != 0) {
+        PrintError(streams.err, "interrupted; the files of this run were removed");
+        return nExitCode;
+    }
     if (!frontEnd.Report().Print(streams.out)) {
         PrintError(streams.err, "the report could not be written to standard output");
         return kFailed;
@@ -55,7 +63,7 @@ int RunApplication(CWinApp& app, int argc, char** argv, const CheckupOptions& op
     if (options.action != AppAction::ShowDialog) return app.Run(argc, argv);
     switch (options.mode) {
     case RunMode::Auto:
-        return RunUnattended(app, argc, argv, streams);
+        return RunUnattended(app, argc, argv, options, streams);
     case RunMode::Headless:
         return RunHeadless(app, argc, argv, streams);
     case RunMode::Default:
@@ -101,6 +109,13 @@ int RunCheckup(CWinApp& app, int argc, char** argv, const CheckupStreams& stream
         return kUsageError;
     }
     if (parse.options.action == AppAction::Help) return PrintHelp(streams);
+    // Before the scenario starts the machine's threads: they must not take
+    // the events.
+    if (parse.options.mode == RunMode::Auto && parse.options.action == AppAction::ShowDialog &&
+        !CInterruptRelay::Arm()) {
+        PrintError(streams.err, "cannot watch for Ctrl+C");
+        return kFailed;
+    }
     if (!LoadChosenScenario(parse.options, streams.err)) return kUsageError;
     return RunApplication(app, argc, argv, parse.options, streams);
 }

@@ -49,6 +49,8 @@ CommandLineParse ParseCheckupCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--headless" || arg == "--auto") {
             if (!SetMode(options, arg == "--auto" ? RunMode::Auto : RunMode::Headless))
                 return Fail("--auto and --headless cannot be combined");
+        } else if (arg == "--keep-recording") {
+            options.bKeepRecording = true;
         } else if (arg == "--scenario") {
             if (i + 1 >= args.size() || args[i + 1].empty()) return Fail("--scenario needs a scenario name or file");
             options.scenario = args[++i];
@@ -65,6 +67,8 @@ CommandLineParse ParseCheckupCommandLine(const std::vector<std::string>& args) {
     }
     if (options.action != AppAction::ShowDialog && options.mode != RunMode::Default)
         return Fail("the registration and server switches cannot be combined with --auto or --headless");
+    if (options.bKeepRecording && options.mode != RunMode::Auto && !bHelp)
+        return Fail("--keep-recording needs --auto");
     if (bHelp) options.action = AppAction::Help;
     return parse;
 }

@@ -13,6 +13,7 @@ struct CheckupOptions {
     RunMode mode = RunMode::Default;
     AppAction action = AppAction::ShowDialog;
     std::string scenario;  // empty: none given
+    bool bKeepRecording = false;  // --keep-recording: --auto keeps the speakerphone test's recording
 };
 
 struct CommandLineParse {

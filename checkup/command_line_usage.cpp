@@ -1,7 +1,7 @@
 #include "checkup/command_line.h"
 
 std::string CheckupUsage() {
-    return R"(Usage: checkup [--headless | --auto] [--scenario NAME|FILE]
+    return R"(Usage: checkup [--headless | --auto [--keep-recording]] [--scenario NAME|FILE]
        checkup /RegServer | /UnregServer | /Embedding | /Automation
        checkup --help
 
@@ -55,6 +55,12 @@ Options:
                A scenario that cannot be loaded (a malformed line, a file
                that is not a regular file or is too large) is reported
                with its file name and the reason, and checkup exits with 2.
+  --keep-recording
+               With --auto: keep the speakerphone test's recording and name
+               it in the report ("recording: <path>"). Without it --auto
+               removes every file it wrote in the temporary folder (the
+               beep, the recording and their empty ".tmp" twins) once the
+               recording has been checked.
   --help       Show this text.
 
 Component switches (case does not matter, '/' or '-'):

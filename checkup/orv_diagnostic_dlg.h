@@ -41,6 +41,8 @@ public:
     // Whether a test dialog is open as far as the dialog knows (tests).
     BOOL IsCameraTestRunning() const { return m_bCameraTestRunning; }
     BOOL IsSpeakerphoneTestRunning() const { return m_bSpeakerphoneTestRunning; }
+    // The speakerphone test, with the files it wrote.
+    const CSpeakerPhoneTestDlg& SpeakerphoneTest() const { return m_speakerPhoneTestDlg; }
 
 protected:
     BOOL OnInitDialog() override;

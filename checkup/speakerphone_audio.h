@@ -28,6 +28,9 @@ public:
     CPlayer* Player() const { return m_pPlayer; }
     // False when no recording exists.
     bool RecordingProgress(CaptureProgress* pProgress) const;
+    // Why the finished recording could not be written; ERROR_SUCCESS when
+    // it was, or when no recording exists.
+    DWORD RecordingSaveError() const { return m_pCapture ? m_pCapture->SaveError() : ERROR_SUCCESS; }
 
 private:
     void ReleasePlayer();

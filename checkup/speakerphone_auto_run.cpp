@@ -47,6 +47,9 @@ void CSpeakerphoneAutoRun::ControlChanged(CDialog& dialog, int id) {
     CWnd* pStatus = dialog.GetDlgItem(id);
     if (!pStatus) return;
     const wstring16 strStatus = pStatus->GetWindowText();
+    const auto* pTest = dynamic_cast<CSpeakerPhoneTestDlg*>(&dialog);
+    // A recording that could not be written is told by where and why.
+    if (strStatus == kStatusRecordFailed && pTest && !pTest->WriteProblem().empty()) Fail(pTest->WriteProblem());
     if (strStatus == kStatusRecordFailed || strStatus == kStatusConnectionLost || strStatus == kStatusPlaybackFailed)
         Fail(to_utf8(strStatus));
 }
@@ -78,7 +81,7 @@ void CSpeakerphoneAutoRun::Finish(CDialog& dialog, TestReport* pResult) {
     const auto* pTest = dynamic_cast<CSpeakerPhoneTestDlg*>(&dialog);
     const wstring16 strPath = pTest ? pTest->RecordPath() : wstring16();
     const RecordingCheck check = CheckRecordingFile(strPath);
-    pResult->details.emplace_back("recording", to_utf8(strPath));
+    if (m_bKeepRecording) pResult->details.emplace_back("recording", to_utf8(strPath));
     if (check.fSeconds > 0) pResult->details.emplace_back("recording-length", Format("%.3f s", check.fSeconds));
     if (check.bBeepFound) {
         pResult->details.emplace_back("beep", Format("%.3f s", check.fBeepAtSeconds) + " after the start, " +

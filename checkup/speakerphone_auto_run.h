@@ -1,7 +1,8 @@
 // The speakerphone test run without a person, for `checkup --auto`: presses
 // "Start", watches the status line, takes the test's own message box, and
 // when the dialog closes checks the recording (the beep must be in it, the
-// header must describe the data) and fills the test's result. A run that
+// header must describe the data) and fills the test's result (naming the
+// recording only when it is to be kept). A run that
 // shows no result within its deadline is ended as failed.
 #pragma once
 
@@ -19,6 +20,8 @@ public:
     CSpeakerphoneAutoRun(const CSpeakerphoneAutoRun&) = delete;
     CSpeakerphoneAutoRun& operator=(const CSpeakerphoneAutoRun&) = delete;
 
+    // The recording stays after the check, and the report names it.
+    void KeepRecording() { m_bKeepRecording = true; }
     // The speakerphone dialog is shown: starts the test in it.
     void Begin(CDialog& dialog);
     bool Running() const { return m_pDialog != nullptr; }
@@ -38,5 +41,6 @@ private:
     CDialog* m_pDialog = nullptr;
     UINT_PTR m_nDeadlineTimer = 0;
     bool m_bCompleted = false;
+    bool m_bKeepRecording = false;
     std::string m_strFailure;  // the text that ended the run, empty while none
 };

@@ -12,6 +12,7 @@
 #include "checkup/temp_wave_path.h"
 #include "platform/files/fileapi.h"
 #include "platform/sync/synch.h"
+#include "sim/sim.h"
 
 namespace {
 
@@ -83,7 +84,13 @@ BOOL CSpeakerPhoneTestDlg::OnInitDialog() {
     return TRUE;
 }
 
-UINT_PTR CSpeakerPhoneTestDlg::StartDialogTimer(UINT_PTR nIDEvent, UINT nElapse) { return SetTimer(nIDEvent, nElapse); }
+// The wait before the beep only gives a person time to get ready; on a
+// simulated machine whose sound runs faster it passes as fast.
+UINT_PTR CSpeakerPhoneTestDlg::StartDialogTimer(UINT_PTR nIDEvent, UINT nElapse) {
+    const double fSpeed = sim::AudioSpeed();
+    if (nIDEvent == kStartTimerId && fSpeed > 1.0) nElapse = static_cast<UINT>(nElapse / fSpeed);
+    return SetTimer(nIDEvent, nElapse);
+}
 
 void CSpeakerPhoneTestDlg::OnStart() {
     m_nStartTimer = StartDialogTimer(kStartTimerId, kStartDelayMs);
@@ -103,8 +110,11 @@ void CSpeakerPhoneTestDlg::OnStartTimer() {
     m_nStartTimer = 0;
     // Never the last test's file: a recording that cannot be named fails.
     m_strRecordPath.clear();
-    const bool bRecording = MakeTempWavePath(&m_strRecordPath) && m_pAudio &&
-                            m_pAudio->Record(m_nSpeakerphonePid, GetSafeHwnd(), m_strRecordPath);
+    m_strWriteProblem.clear();
+    const bool bNamed = MakeTempWavePath(&m_strRecordPath);
+    if (!bNamed) NoteWriteProblem(TempWaveFolder(), GetLastError());
+    const bool bRecording =
+        bNamed && m_pAudio && m_pAudio->Record(m_nSpeakerphonePid, GetSafeHwnd(), m_strRecordPath);
     // Nothing records, so nothing would ever report: say so as a recording would.
     if (!bRecording) PostMessage(WM_CAPTURE_COMPLETE, kCaptureFailed, 0);
     m_staticStatus.SetWindowText(kStatusRecording);

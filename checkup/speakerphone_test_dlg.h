@@ -10,6 +10,8 @@
 // next one.
 #pragma once
 
+#include <string>
+
 #include "checkup/speakerphone_audio.h"
 #include "platform/dialogs/afxdialogs.h"
 
@@ -36,6 +38,9 @@ public:
     // The files of the test (empty until made).
     const wstring16& BeepPath() const { return m_strBeepPath; }
     const wstring16& RecordPath() const { return m_strRecordPath; }
+    // Why the recording could not be written (where, and the reason); empty
+    // when nothing stood in its way.
+    const std::string& WriteProblem() const { return m_strWriteProblem; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -59,6 +64,7 @@ private:
     void StopTimers();
     void ShowStatusLine();
     void ShowRecordingProgress();
+    void NoteWriteProblem(const wstring16& strWhere, DWORD dwError);
 
     ULONG m_nSpeakerphonePid = 0;
     UINT_PTR m_nStartTimer = 0;
@@ -67,6 +73,7 @@ private:
     CSpeakerPhoneAudio* m_pAudio = nullptr;
     wstring16 m_strBeepPath;
     wstring16 m_strRecordPath;
+    std::string m_strWriteProblem;
     BOOL m_bPlaybackRunning = FALSE;
     CButton m_btnStart;
     CStatic m_staticStatus;

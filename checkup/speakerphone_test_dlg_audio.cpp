@@ -3,6 +3,7 @@
 #include "checkup/recording_progress.h"
 #include "checkup/speakerphone_test_dlg.h"
 #include "checkup/speakerphone_texts.h"
+#include "checkup/write_problem.h"
 #include "platform/files/fileapi.h"
 #include "platform/sync/synch.h"
 #include "platform/types/wstr.h"
@@ -21,6 +22,8 @@ LRESULT CSpeakerPhoneTestDlg::OnCaptureComplete(WPARAM wParam, LPARAM lParam) {
         }
         break;
     case kCaptureFailed:
+        if (m_pAudio && m_pAudio->RecordingSaveError() != ERROR_SUCCESS)
+            NoteWriteProblem(m_strRecordPath, m_pAudio->RecordingSaveError());
         if (m_pAudio) m_pAudio->StopRecording();
         strText = kStatusRecordFailed;
         break;
@@ -88,6 +91,15 @@ void CSpeakerPhoneTestDlg::RemoveUnwrittenRecording() {
     const bool bEmpty = GetFileSizeEx(hFile, &size) && size.QuadPart == 0;
     CloseHandle(hFile);
     if (bEmpty) DeleteFileW(m_strRecordPath.c_str());
+}
+
+// The status line keeps "Record failed."; the line below it says where the
+// recording could not be written and why, since the device is not to blame.
+void CSpeakerPhoneTestDlg::NoteWriteProblem(const wstring16& strWhere, DWORD dwError) {
+    m_strWriteProblem = RecordingWriteProblem(strWhere, dwError);
+    std::string strShown = m_strWriteProblem + ".";
+    strShown[0] = 'T';
+    m_staticProgress.SetWindowText(to_wide(strShown));
 }
 
 void CSpeakerPhoneTestDlg::ShowRecordingProgress() {

@@ -50,6 +50,10 @@ public:
     bool Start(const wstring16& strOutputPath, HWND hNotifyWnd);
     void Stop();
     CaptureProgress GetProgress() const;
+    // Why a finished recording could not be written to its file
+    // (ERROR_DISK_FULL, ...); ERROR_SUCCESS otherwise. Read once the outcome
+    // has been posted.
+    DWORD SaveError() const { return m_dwSaveError; }
     // Whether Start made a capture thread (which will post an outcome).
     bool HasCaptureThread() const { return m_hCaptureThread != nullptr; }
 
@@ -115,4 +119,5 @@ private:
     std::atomic<ULONGLONG> m_nProgressBytes{0};
     std::atomic<ULONGLONG> m_nProgressBufferBytes{0};
     std::atomic<float> m_fProgressPeak{0.0f};
+    std::atomic<DWORD> m_dwSaveError{ERROR_SUCCESS};
 };

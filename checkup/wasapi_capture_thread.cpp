@@ -36,8 +36,8 @@ DWORD CWASAPICapture::DoCaptureThread() {
         if (hTask) AvRevertMmThreadCharacteristics(hTask);
         if (!bAbandoned) {
             bFull = double(m_nBytesCaptured) / double(nBufferBytes) >= 0.95 ? 1 : 0;
-            const bool bSaved = SaveWaveFile(m_strOutputPath.c_str(), *m_pMixFormat, pBuffer, m_nBytesCaptured);
-            nCode = bSaved ? kCaptureDone : kCaptureFailed;
+            m_dwSaveError = SaveWaveFile(m_strOutputPath.c_str(), *m_pMixFormat, pBuffer, m_nBytesCaptured);
+            nCode = m_dwSaveError == ERROR_SUCCESS ? kCaptureDone : kCaptureFailed;
         }
         delete[] pBuffer;
     }

@@ -6,6 +6,7 @@
 
 #include "platform/files/fileapi.h"
 #include "platform/sync/synch.h"
+#include "platform/types/wstr.h"
 
 namespace {
 
@@ -74,13 +75,38 @@ bool WriteWaveFile(HANDLE hFile, const WAVEFORMATEX& format, const BYTE* data, U
     });
 }
 
-bool SaveWaveFile(LPCWSTR pszPath, const WAVEFORMATEX& format, const BYTE* data, ULONGLONG dataBytes) {
-    const HANDLE hFile = CreateFileW(pszPath, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+namespace {
+
+// The error of the call that just failed, never ERROR_SUCCESS.
+DWORD LastFailure() {
+    const DWORD nError = GetLastError();
+    return nError != ERROR_SUCCESS ? nError : ERROR_WRITE_FAULT;
+}
+
+// Writes the whole file under a name of its own beside the final one; the
+// error, and no file, when that fails.
+DWORD WritePart(const wstring16& strPart, const WAVEFORMATEX& format, const BYTE* data, ULONGLONG dataBytes) {
+    const HANDLE hFile = CreateFileW(strPart.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                      FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_NORMAL, nullptr);
     // Nothing was created, so nothing is deleted (the name may be someone else's).
-    if (hFile == INVALID_HANDLE_VALUE) return false;
-    bool bWritten = WriteWaveFile(hFile, format, data, dataBytes);
-    bWritten = CloseHandle(hFile) != FALSE && bWritten;
-    if (!bWritten) DeleteFileW(pszPath);
-    return bWritten;
+    if (hFile == INVALID_HANDLE_VALUE) return LastFailure();
+    SetLastError(ERROR_SUCCESS);
+    DWORD nError = WriteWaveFile(hFile, format, data, dataBytes) ? ERROR_SUCCESS : LastFailure();
+    if (!CloseHandle(hFile) && nError == ERROR_SUCCESS) nError = LastFailure();
+    if (nError != ERROR_SUCCESS) DeleteFileW(strPart.c_str());
+    return nError;
+}
+
+}  // namespace
+
+DWORD SaveWaveFile(LPCWSTR pszPath, const WAVEFORMATEX& format, const BYTE* data, ULONGLONG dataBytes) {
+    if (!pszPath || !*pszPath) return ERROR_INVALID_PARAMETER;
+    const wstring16 strPart = wstring16(pszPath) + u".part";
+    if (const DWORD nError = WritePart(strPart, format, data, dataBytes); nError != ERROR_SUCCESS) return nError;
+    // The rename puts the whole file in place at once, over the claimed
+    // empty name and never through whatever was planted there.
+    if (MoveFileExW(strPart.c_str(), pszPath, MOVEFILE_REPLACE_EXISTING)) return ERROR_SUCCESS;
+    const DWORD nError = LastFailure();
+    DeleteFileW(strPart.c_str());
+    return nError;
 }

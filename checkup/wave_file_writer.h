@@ -25,7 +25,9 @@ bool WriteWaveFile(const WAVEFORMATEX& format, const BYTE* data, ULONGLONG dataB
 // The same into an open file handle (WriteFile).
 bool WriteWaveFile(HANDLE hFile, const WAVEFORMATEX& format, const BYTE* data, ULONGLONG dataBytes);
 
-// Creates (or empties) the file at strPath and writes the recording into
-// it. A file that cannot be written completely is deleted: false then
-// means there is no file, never a damaged one.
-bool SaveWaveFile(LPCWSTR pszPath, const WAVEFORMATEX& format, const BYTE* data, ULONGLONG dataBytes);
+// Writes the recording into "<pszPath>.part" (created new, never through a
+// link) and renames that over pszPath, so the name holds the whole
+// recording or what it held before, never a part of it, even when the
+// program is killed meanwhile. ERROR_SUCCESS, or the error of the step that
+// failed (ERROR_DISK_FULL, ERROR_ACCESS_DENIED, ...), and then no part file.
+DWORD SaveWaveFile(LPCWSTR pszPath, const WAVEFORMATEX& format, const BYTE* data, ULONGLONG dataBytes);

@@ -33,9 +33,12 @@ add_custom_target(threads_tests)
 # compile while adding little, so they are built at -O1 in the optimised
 # builds and without UBSan's checks; the product code they drive keeps its
 # own flags, and AddressSanitizer and ThreadSanitizer stay on everywhere.
+#
+# Every test program runs in a temporary folder of its own, removed at its
+# end (testing/private_temp_folder.cpp).
 function(add_project_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
-  add_executable(${T_NAME} ${T_SOURCES})
+  add_executable(${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/testing/private_temp_folder.cpp)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_options(${T_NAME} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
   if(SANITIZE MATCHES "undefined")

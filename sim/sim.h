@@ -30,6 +30,11 @@ bool LoadScenario(const std::string& name_or_path, std::string* error);
 bool RunCommand(const std::string& line, std::string* output);
 std::string CommandHelp();
 
+// How many times faster than real time the simulated machine's sound runs
+// (MX7700_SIM_AUDIO_SPEED, "audio-speed N"); 1 in real time. A program may
+// shorten the waits that only pace a person before the sound by it.
+double AudioSpeed();
+
 // Where a simulated camera points and what it delivered, read from the
 // camera itself: for checks that a program really moved it.
 struct CameraReading {

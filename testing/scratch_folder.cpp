@@ -19,6 +19,19 @@ ScratchFolder::~ScratchFolder() {
     std::filesystem::remove_all(m_path, ignored);
 }
 
+ScopedTempDir::ScopedTempDir() {
+    const char* pszOld = std::getenv("TMPDIR");
+    m_hadOld = pszOld != nullptr;
+    if (m_hadOld) m_old = pszOld;
+}
+
+ScopedTempDir::~ScopedTempDir() {
+    if (m_hadOld) ::setenv("TMPDIR", m_old.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+}
+
+void ScopedTempDir::Set(const std::string& path) const { ::setenv("TMPDIR", path.c_str(), 1); }
+
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::string ReadText(const std::string& path) {

@@ -22,6 +22,22 @@ private:
     std::string m_path;
 };
 
+// Points TMPDIR at a folder for one test; the value it had comes back at
+// the end (the test program's own private folder).
+class ScopedTempDir {
+public:
+    ScopedTempDir();
+    ~ScopedTempDir();
+    ScopedTempDir(const ScopedTempDir&) = delete;
+    ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+
+    void Set(const std::string& path) const;
+
+private:
+    std::string m_old;
+    bool m_hadOld = false;
+};
+
 // Writes text to path (created or replaced).
 void WriteText(const std::string& path, const std::string& text);
 // The whole file, or "<missing>".

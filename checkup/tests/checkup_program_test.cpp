@@ -3,6 +3,7 @@
 // build's bin folder, its exit code, its report and its error messages.
 #include <gmock/gmock.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "checkup/tests/program_run.h"
+#include "testing/scratch_folder.h"
 #include "testing/watchdog.h"
 
 using ::testing::HasSubstr;
@@ -27,8 +29,8 @@ constexpr const char* kScenarioVariable = "MX7700_SIM_SCENARIO";
 class CheckupProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char root[] = "/tmp/checkup-program-XXXXXX";
-        ASSERT_NE(mkdtemp(root), nullptr);
+        std::string root = (std::filesystem::temp_directory_path() / "checkup-program-XXXXXX").string();
+        ASSERT_NE(mkdtemp(root.data()), nullptr);
         m_root = root;
     }
     void TearDown() override {
@@ -36,18 +38,29 @@ protected:
         std::filesystem::remove_all(m_root, ignored);
     }
 
-    ProgramResult Run(ProgramCall call) const {
+    ProgramResult Run(ProgramCall call, const ProgramSignal* pSignal = nullptr) const {
         Watchdog watchdog(std::chrono::seconds(90), "checkup");
-        call.environment.emplace("TMPDIR", m_root);
+        call.environment.emplace("TMPDIR", m_root + "/tmp");
+        std::filesystem::create_directory(m_root + "/tmp");
         call.environment.emplace("DISPLAY", "");
         call.environment.emplace(kScenarioVariable, "");
         // The speakerphone test's fifteen seconds of sound pass faster.
         call.environment.emplace("MX7700_SIM_AUDIO_SPEED", "20");
         call.environment.emplace("ASAN_OPTIONS", WithExitCode("ASAN_OPTIONS"));
         call.environment.emplace("UBSAN_OPTIONS", WithExitCode("UBSAN_OPTIONS"));
-        ProgramResult result = RunProgram(CHECKUP_EXE, call);
+        ProgramResult result = RunProgram(CHECKUP_EXE, call, std::chrono::seconds(60), pSignal);
         EXPECT_FALSE(result.bTimedOut) << "checkup did not end";
         return result;
+    }
+
+    // What is left in the program's temporary folder, by name, sorted.
+    std::vector<std::string> TempFiles() const {
+        std::vector<std::string> names;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(m_root + "/tmp", ignored))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     std::string Write(const std::string& name, const std::string& text) const {
@@ -286,6 +299,135 @@ TEST_F(CheckupProgramTest, OutputToAFullDeviceIsAFailure) {
         EXPECT_EQ(result.nExitCode, c.nExitCode) << c.args[0];
         EXPECT_EQ(result.err, c.error) << c.args[0];
     }
+}
+
+// The program itself: exact exit codes (a crash or another code is never a
+// pass), the speakerphone test's report, and the temporary folder left
+// as it was found.
+struct ProgramCase {
+    const char* name;
+    std::vector<std::string> args;
+    int nExitCode;
+    std::vector<std::string> lines;  // report lines (or the start of standard error) that must appear, in order
+};
+void PrintTo(const ProgramCase& value, std::ostream* out) { *out << value.name; }
+
+class ProgramExitCodeTest : public CheckupProgramTest, public ::testing::WithParamInterface<ProgramCase> {};
+
+TEST_P(ProgramExitCodeTest, ExitsWithItsCodeAndLeavesNoFileBehind) {
+    const ProgramCase& c = GetParam();
+    const ProgramResult result = Run({c.args, "", {}, ""});
+    EXPECT_EQ(result.nExitCode, c.nExitCode) << result.err;
+    const std::string text = c.nExitCode == 2 ? result.err : result.out;
+    size_t at = 0;
+    for (const std::string& line : c.lines) {
+        at = text.find(line, at);
+        EXPECT_NE(at, std::string::npos) << "missing \"" << line << "\" in:\n" << text;
+        if (at == std::string::npos) break;
+    }
+    EXPECT_EQ(Lines(result.out, "recording: "), std::vector<std::string>{});
+    EXPECT_EQ(TempFiles(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramExitCodeTest,
+    ::testing::Values(
+        ProgramCase{"Help", {"--help"}, 0, {"Usage: checkup", "--keep-recording"}},
+        ProgramCase{"UnknownOption", {"--no-such-option"}, 2, {"checkup: unknown option '--no-such-option'\n"}},
+        ProgramCase{"KeepRecordingWithoutAuto", {"--keep-recording"}, 2, {"checkup: --keep-recording needs --auto\n"}},
+        ProgramCase{"SpeakerphoneTestPasses",
+                    {"--auto"},
+                    0,
+                    {"speakerphone-test: passed\n", "recording-length: 15.125 s\nbeep: ", "result: pass\n"}},
+        ProgramCase{"SilentMicrophone",
+                    {"--auto", "--scenario", "speakerphone-silent-microphone"},
+                    1,
+                    {"speakerphone-test: failed\nmessage: Record failed.\n",
+                     "reason: speakerphone test failed: Record failed.\n", "result: fail\n"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Asked to, the run keeps its recording (only that) and names it.
+TEST_F(CheckupProgramTest, AutoKeepsTheRecordingWhenAskedAndNamesIt) {
+    const ProgramResult result = Run({{"--auto", "--keep-recording"}, "", {}, ""});
+    EXPECT_EQ(result.nExitCode, 0) << result.err;
+    const std::vector<std::string> files = TempFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(Lines(result.out, "recording: "), std::vector<std::string>{"recording: " + m_root + "/tmp/" + files[0]});
+    EXPECT_TRUE(files[0].starts_with("Vtq") && files[0].ends_with(".wav")) << files[0];
+    EXPECT_EQ(std::filesystem::file_size(m_root + "/tmp/" + files[0]), 46u + 22u + 15u * 48000u * 8u + 48000u);
+}
+
+// Ctrl+C or a kill while the recording runs (in real time, so that it is
+// still running): the run stops, removes what it wrote, the half-made
+// recording's name too, and says it was interrupted.
+TEST_F(CheckupProgramTest, AutoInterruptedDuringTheRecordingRemovesItsFiles) {
+    struct Case {
+        int nSignal;
+        int nExitCode;
+    };
+    for (const Case& c : {Case{SIGTERM, 143}, Case{SIGINT, 130}}) {
+        SCOPED_TRACE(c.nSignal);
+        // Once the beep's file and the recording's claimed name are there.
+        const ProgramSignal signal{[this] {
+                                       const std::vector<std::string> files = TempFiles();
+                                       return std::count_if(files.begin(), files.end(), [](const std::string& f) {
+                                                  return f.ends_with(".wav");
+                                              }) == 2;
+                                   },
+                                   c.nSignal};
+        const ProgramResult result = Run({{"--auto"}, "", {{"MX7700_SIM_AUDIO_SPEED", "1"}}, ""}, &signal);
+        EXPECT_TRUE(result.bSignalled);
+        EXPECT_EQ(result.nExitCode, c.nExitCode) << result.err;
+        EXPECT_EQ(result.err, "checkup: interrupted; the files of this run were removed\n");
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(TempFiles(), std::vector<std::string>{});
+    }
+}
+
+// A temporary folder the recording cannot go to is not the device's fault:
+// the report says where and why, and nothing is left behind.
+TEST_F(CheckupProgramTest, AutoSaysWhereTheRecordingCouldNotBeWritten) {
+    WriteText(m_root + "/plain", "");
+    ASSERT_EQ(mkfifo((m_root + "/pipe").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::string tmpdir;
+        std::string reason;
+    };
+    const std::string prefix = "reason: speakerphone test failed: the recording could not be written to " + m_root;
+    const Case cases[] = {
+        {"Missing", m_root + "/gone", prefix + "/gone/: the folder does not exist"},
+        {"AFile", m_root + "/plain", prefix + "/plain/: it is not a folder"},
+        {"APipe", m_root + "/pipe", prefix + "/pipe/: it is not a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramResult result = Run({{"--auto"}, "", {{"TMPDIR", c.tmpdir}}, ""});
+        EXPECT_EQ(result.nExitCode, 1) << result.err;
+        EXPECT_EQ(Lines(result.out, "reason: "), std::vector<std::string>{c.reason}) << result.out;
+    }
+    EXPECT_EQ(ReadText(m_root + "/plain"), "");
+}
+
+// The file-size limit stands in for a full disk: the finished recording
+// cannot be written; the report names the file and the reason, and no
+// part of it stays.
+TEST_F(CheckupProgramTest, AutoSaysWhenTheFinishedRecordingCouldNotBeWritten) {
+    ProgramCall call{{"--fsize=1000000", CHECKUP_EXE, "--auto"}, "", {}, ""};
+    call.environment.emplace("TMPDIR", m_root + "/tmp");
+    std::filesystem::create_directory(m_root + "/tmp");
+    call.environment.emplace("DISPLAY", "");
+    call.environment.emplace(kScenarioVariable, "");
+    call.environment.emplace("MX7700_SIM_AUDIO_SPEED", "20");
+    Watchdog watchdog(std::chrono::seconds(90), "checkup");
+    const ProgramResult result = RunProgram("/usr/bin/prlimit", call);
+    EXPECT_EQ(result.nExitCode, 1) << result.err;
+    const std::vector<std::string> reasons = Lines(result.out, "reason: ");
+    ASSERT_EQ(reasons.size(), 1u) << result.out;
+    EXPECT_THAT(reasons[0],
+                ::testing::MatchesRegex("reason: speakerphone test failed: the recording could not be written to " +
+                                        m_root + "/tmp/Vtq[0-9A-F]+\\.wav: the file is larger than allowed"));
+    EXPECT_EQ(TempFiles(), std::vector<std::string>{});
 }
 
 }  // namespace

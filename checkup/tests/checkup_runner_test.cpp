@@ -45,12 +45,11 @@ protected:
         fake = &LoadFakeDevhub();
         SetDllDirectoryW(to_wide(LENSVIEW_DIR).c_str());
         sim::machine().audio().SetSpeed(20);
-        setenv("TMPDIR", folder.path().c_str(), 1);
+        tempDir.Set(folder.path());
     }
     void TearDown() override {
         fake->Reset();
         sim::machine().audio().SetSpeed(1);
-        unsetenv("TMPDIR");
     }
 
     int Run(std::vector<std::string> args, const std::string& input = "") { return RunTo(out, std::move(args), input); }
@@ -65,6 +64,7 @@ protected:
     }
 
     ScratchFolder folder;
+    ScopedTempDir tempDir;
     COrvDiagnosticApp app;
     Watchdog watchdog{std::chrono::seconds(60), "checkup run"};
     FakeDevhub* fake = nullptr;
@@ -161,7 +161,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "speakerphone-test-button: enabled\n"
                  "camera-test: passed\n"
                  "speakerphone-test: passed\n"
-                 "recording: <path>\n"
                  "recording-length: 15.125 s\n"
                  "beep: <levels>\n"
                  "result: pass\n",
@@ -188,7 +187,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "speakerphone-test-button: enabled\n"
                  "camera-test: passed\n"
                  "speakerphone-test: passed\n"
-                 "recording: <path>\n"
                  "recording-length: 15.125 s\n"
                  "beep: <levels>\n"
                  "reason: 3 cameras found (connect one at a time)\n"
@@ -356,11 +354,26 @@ TEST_F(CheckupRunnerTest, HeadlessOffersTheSimulatedMachinesCommands) {
 TEST_F(CheckupRunnerTest, HeadlessShowsTheSpeakerphoneTestsStatusLine) {
     AddSilently(*fake, Microphone(2));
     AddSilently(*fake, Speaker(3));
-    EXPECT_EQ(Run({"--headless"}, "press Test &Speakerphone\npress Start\nshow\nwait 3300\nshow\n"), 0);
+    // At twice real time the recording lasts 7.5 s, from 1.5 s after "Start".
+    EXPECT_EQ(Run({"--headless"},
+                  "sim audio-speed 2\npress Test &Speakerphone\npress Start\nshow\nwait 2500\nshow\n"),
+              0);
     const std::string text = out.str();
     EXPECT_THAT(text, HasSubstr("dialog 130 \"Speakerphone Test\""));
     EXPECT_THAT(text, HasSubstr("1008 button \"Start\" disabled"));
     EXPECT_THAT(text, HasSubstr("1009 static \"Recording is in progress\""));
+}
+
+// The three seconds before the beep only give a person time: with the
+// simulated sound twenty times faster they pass as fast, so the beep has
+// come (and the recording begun, or even ended) long before three seconds.
+TEST_F(CheckupRunnerTest, TheWaitBeforeTheBeepPassesAsFastAsTheSimulatedSound) {
+    AddSilently(*fake, Microphone(2));
+    AddSilently(*fake, Speaker(3));
+    EXPECT_EQ(Run({"--headless"}, "press Test &Speakerphone\npress Start\nwait 1500\nshow\n"), 0);
+    EXPECT_THAT(out.str(), ::testing::AnyOf(HasSubstr("1009 static \"Recording is in progress\""),
+                                            HasSubstr("1009 static \"Playback is in progress.\""),
+                                            HasSubstr("The Speakerphone Test is complete.")));
 }
 
 TEST_F(CheckupRunnerTest, HeadlessPrintsEveryMessageBoxOnItsOwnLine) {

@@ -12,6 +12,7 @@ struct ParseCase {
     RunMode mode;
     AppAction action;
     std::string scenario;
+    bool bKeepRecording = false;
 };
 void PrintTo(const ParseCase& value, std::ostream* out) { *out << value.name; }
 
@@ -25,6 +26,7 @@ TEST_P(CommandLineTest, Parses) {
     EXPECT_EQ(parse.options.mode, GetParam().mode);
     EXPECT_EQ(parse.options.action, GetParam().action);
     EXPECT_EQ(parse.options.scenario, GetParam().scenario);
+    EXPECT_EQ(parse.options.bKeepRecording, GetParam().bKeepRecording);
 }
 
 using enum RunMode;
@@ -41,6 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"ScenarioJoined", {"--scenario=/tmp/x.scenario"}, "", Default, ShowDialog,
                                 "/tmp/x.scenario"},
                       ParseCase{"Help", {"--help"}, "", Default, Help, ""},
+                      ParseCase{"KeepRecordingWithAuto", {"--keep-recording", "--auto"}, "", Auto, ShowDialog, "",
+                                true},
+                      ParseCase{"KeepRecordingNeedsAuto", {"--headless", "--keep-recording"},
+                                "--keep-recording needs --auto", Default, ShowDialog, ""},
+                      ParseCase{"KeepRecordingAlone", {"--keep-recording"}, "--keep-recording needs --auto", Default,
+                                ShowDialog, ""},
                       ParseCase{"HelpWinsOverMode", {"--auto", "-h"}, "", Auto, Help, ""},
                       ParseCase{"RegServerSlash", {"/RegServer"}, "", Default, Register, ""},
                       ParseCase{"RegServerDashAnyCase", {"-regserver"}, "", Default, Register, ""},

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -49,15 +50,25 @@ void CloseFd(int& fd) {
     fd = -1;
 }
 
+// Sends the call's signal once its moment has come.
+void SignalWhenDue(const ProgramSignal* pSignal, pid_t pid, ProgramResult* result) {
+    if (!pSignal || result->bSignalled || !pSignal->when || !pSignal->when()) return;
+    result->bSignalled = kill(pid, pSignal->nSignal) == 0;
+}
+
 // Feeds the input and drains both outputs until the program closes them or
 // the deadline passes.
-bool Exchange(int& in, int& out, int& err, std::string_view input, ProgramResult* result,
-              std::chrono::steady_clock::time_point deadline) {
+bool Exchange(int& in, int& out, int& err, std::string_view input, const ProgramSignal* pSignal, pid_t pid,
+              ProgramResult* result, std::chrono::steady_clock::time_point deadline) {
+    const bool bWatching = pSignal != nullptr;
     while (out >= 0 || err >= 0) {
+        SignalWhenDue(pSignal, pid, result);
         pollfd fds[3] = {{in, POLLOUT, 0}, {out, POLLIN, 0}, {err, POLLIN, 0}};
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
-        if (poll(fds, 3, static_cast<int>(left.count())) < 0) continue;
+        const int nWait = bWatching && !result->bSignalled ? std::min<int>(20, static_cast<int>(left.count()))
+                                                          : static_cast<int>(left.count());
+        if (poll(fds, 3, nWait) < 0) continue;
         if (in >= 0 && fds[0].revents != 0) {
             const ssize_t written = input.empty() ? 0 : write(in, input.data(), input.size());
             if (written > 0) input.remove_prefix(static_cast<size_t>(written));
@@ -78,7 +89,8 @@ bool Exchange(int& in, int& out, int& err, std::string_view input, ProgramResult
 
 }  // namespace
 
-ProgramResult RunProgram(const std::string& program, const ProgramCall& call, std::chrono::milliseconds deadline) {
+ProgramResult RunProgram(const std::string& program, const ProgramCall& call, std::chrono::milliseconds deadline,
+                         const ProgramSignal* pSignal) {
     ProgramResult result;
     Pipe in, out, err;
     if (!in.Open() || !out.Open() || !err.Open()) return result;
@@ -113,7 +125,7 @@ ProgramResult RunProgram(const std::string& program, const ProgramCall& call, st
     }
 
     const auto until = std::chrono::steady_clock::now() + deadline;
-    result.bTimedOut = !Exchange(in.write, out.read, err.read, call.input, &result, until);
+    result.bTimedOut = !Exchange(in.write, out.read, err.read, call.input, pSignal, pid, &result, until);
     if (result.bTimedOut) kill(pid, SIGKILL);
     CloseFd(in.write);
     CloseFd(out.read);

@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 
 #include <dirent.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -76,14 +78,15 @@ protected:
         return front.RunModal(dialog, [](CDialog& d) { EXPECT_TRUE(d.ClickControl(IDC_SPEAKERPHONE_START)); });
     }
 
-    // The ".wav" files of the test's folder that hold something, but the beep.
+    // The recordings of the test's folder, empty ones and parts too: every
+    // ".wav" but the beep, and every ".part".
     std::vector<std::string> Recordings() {
         std::vector<std::string> found;
         DIR* dir = opendir(folder.path().c_str());
         while (dirent* entry = dir ? readdir(dir) : nullptr) {
             const std::string name = entry->d_name;
-            const std::u16string path = PathOf(name);
-            if (name.ends_with(".wav") && path != dialog.BeepPath() && !FileBytes(path).empty()) found.push_back(name);
+            const bool bRecording = name.ends_with(".wav") && PathOf(name) != dialog.BeepPath();
+            if (bRecording || name.ends_with(".part")) found.push_back(name);
         }
         if (dir) closedir(dir);
         return found;
@@ -199,10 +202,14 @@ TEST_P(FailureTest, TheFailureStaysOnTheStatusLineUntilExit) {
     const FailureCase& c = GetParam();
     if (c.world) UseWorld(c.world);
     if (c.before) Sim(c.before);
-    if (c.no_temp_folder) setenv("TMPDIR", folder.File("gone").c_str(), 1);
+    if (c.no_temp_folder) tempDir.Set(folder.File("gone"));
     bool start_disabled = false;
+    bool during_done = false;  // the status blinks: the text comes back on every second tick
     EXPECT_EQ(Run([&](CDialog& d, const std::string& text) {
-                  if (c.during && text == to_utf8(kStatusRecording)) Sim(c.during);
+                  if (c.during && !during_done && text == to_utf8(kStatusRecording)) {
+                      during_done = true;
+                      Sim(c.during);
+                  }
                   if (text != to_utf8(c.status)) return;
                   start_disabled = !d.GetDlgItem(IDC_SPEAKERPHONE_START)->IsWindowEnabled();
                   EXPECT_TRUE(d.ClickControl(IDOK));
@@ -227,6 +234,54 @@ INSTANTIATE_TEST_SUITE_P(
                                   kStatusRecordFailed},
                       FailureCase{"NoTemporaryFolder", nullptr, nullptr, nullptr, true, kStatusRecordFailed}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A temporary folder the recording cannot go to, or a disk that takes no
+// more (the file-size limit plays it), is not the device's fault: the
+// status line keeps "Record failed." and the line below says where and why.
+TEST_F(SpeakerphoneDialogTest, ARecordingThatCannotBeWrittenSaysWhereAndWhy) {
+    WriteText(folder.File("plain"), "");
+    ASSERT_EQ(::mkfifo(folder.File("pipe").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::string tmpdir;  // empty: the test's folder, with a file-size limit
+        std::string problem;
+    };
+    // Where and why, after "the recording could not be written to ".
+    const Case cases[] = {
+        {"MissingFolder", folder.File("gone"), folder.File("gone") + "/: the folder does not exist"},
+        {"AFile", folder.File("plain"), folder.File("plain") + "/: it is not a folder"},
+        {"APipe", folder.File("pipe"), folder.File("pipe") + "/: it is not a folder"},
+        {"DiskTakesNoMore", "", ".wav: the file is larger than allowed"},
+    };
+    struct rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tempDir.Set(c.tmpdir.empty() ? folder.path() : c.tmpdir);
+        struct rlimit limited = before;
+        limited.rlim_cur = 1024 * 1024;
+        if (c.tmpdir.empty()) {
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        }
+        front.statuses.clear();
+        std::string shown;
+        EXPECT_EQ(Run([&](CDialog& d, const std::string& text) {
+                      if (text != to_utf8(kStatusRecordFailed)) return;
+                      shown = to_utf8(d.GetDlgItem(IDC_SPEAKERPHONE_PROGRESS)->GetWindowText());
+                      EXPECT_TRUE(d.ClickControl(IDOK));
+                  }),
+                  1);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+        EXPECT_THAT(dialog.WriteProblem(), ::testing::StartsWith("the recording could not be written to " +
+                                                                  folder.path() + "/"));
+        EXPECT_THAT(dialog.WriteProblem(), ::testing::EndsWith(c.problem));
+        EXPECT_THAT(shown, ::testing::EndsWith(c.problem + "."));
+        EXPECT_THAT(shown, ::testing::StartsWith("The recording could not be written to "));
+        EXPECT_EQ(front.statuses.back(), (StatusSeen{to_utf8(kStatusRecordFailed), true}));
+        EXPECT_TRUE(Recordings().empty());
+    }
+    EXPECT_EQ(ReadText(folder.File("plain")), "");
+}
 
 struct PlaybackFailureCase {
     const char* name;

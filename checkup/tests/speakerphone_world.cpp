@@ -14,11 +14,10 @@ void SpeakerphoneWorldTest::SetUp() {
     ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
     UseWorld(kWorld);
     sim::machine().audio().SetSpeed(kAudioSpeed);
-    setenv("TMPDIR", folder.path().c_str(), 1);
+    tempDir.Set(folder.path());
 }
 
 void SpeakerphoneWorldTest::TearDown() {
-    unsetenv("TMPDIR");
     sim::machine().audio().SetSpeed(1);
     CoUninitialize();
 }

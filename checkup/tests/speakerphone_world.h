@@ -27,6 +27,7 @@ protected:
     std::u16string PathOf(const std::string& name) const { return folder.WideFile(name); }
 
     ScratchFolder folder;
+    ScopedTempDir tempDir;
     Watchdog watchdog{std::chrono::seconds(90), "speakerphone test"};
 };
 

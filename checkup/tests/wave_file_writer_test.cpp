@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <algorithm>
+#include <filesystem>
 #include <numeric>
 
+#include "platform/files/fileapi.h"
 #include "testing/scratch_folder.h"
 
 namespace {
@@ -117,45 +119,74 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriterCaseTest,
 
 class SaveWaveFileTest : public ::testing::Test {
 protected:
-    bool Save(const std::string& name, const std::vector<BYTE>& data) {
+    DWORD Save(const std::string& name, const std::vector<BYTE>& data) {
         const WAVEFORMATEXTENSIBLE format = FloatStereo48k();
         return SaveWaveFile(folder.WideFile(name).c_str(), format.Format, data.data(), data.size());
+    }
+    // The folder's names, sorted.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
     ScratchFolder folder;
 };
 
 TEST_F(SaveWaveFileTest, WritesTheWholeFileOverTheClaimedName) {
     WriteText(folder.File("rec.wav"), "");  // claimed empty, as the temporary name is
-    ASSERT_TRUE(Save("rec.wav", kData));
+    ASSERT_EQ(Save("rec.wav", kData), ERROR_SUCCESS);
     const std::string text = ReadText(folder.File("rec.wav"));
     EXPECT_EQ(std::vector<BYTE>(text.begin(), text.end()), Joined(kExpectedFloatHeader, kData));
+    EXPECT_EQ(Names(), std::vector<std::string>{"rec.wav"});
 }
 
-TEST_F(SaveWaveFileTest, AFileThatCannotBeCreatedIsNotThere) {
-    EXPECT_FALSE(Save("missing/rec.wav", kData));
-    EXPECT_FALSE(Exists(folder.File("missing/rec.wav")));
-    // A link planted at the name is not written through.
+// Whatever was planted at the name (a link to someone's file, a second
+// name of it) is replaced by the recording, never written through.
+TEST_F(SaveWaveFileTest, APlantedLinkIsReplacedNotWrittenThrough) {
     WriteText(folder.File("victim"), "keep");
-    ASSERT_EQ(::symlink(folder.File("victim").c_str(), folder.File("planted.wav").c_str()), 0);
-    EXPECT_FALSE(Save("planted.wav", kData));
+    ASSERT_EQ(::symlink(folder.File("victim").c_str(), folder.File("symbolic.wav").c_str()), 0);
+    ASSERT_EQ(::link(folder.File("victim").c_str(), folder.File("hard.wav").c_str()), 0);
+    for (const char* name : {"symbolic.wav", "hard.wav"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Save(name, kData), ERROR_SUCCESS);
+        struct stat info {};
+        ASSERT_EQ(::lstat(folder.File(name).c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_nlink, 1u);
+        EXPECT_EQ(ReadText(folder.File(name)).size(), kExpectedFloatHeader.size() + kData.size());
+    }
     EXPECT_EQ(ReadText(folder.File("victim")), "keep");
 }
 
+TEST_F(SaveWaveFileTest, AFileThatCannotBeCreatedIsNotThere) {
+    EXPECT_EQ(Save("missing/rec.wav", kData), ERROR_PATH_NOT_FOUND);
+    EXPECT_FALSE(Exists(folder.File("missing/rec.wav")));
+    // A part file planted beside the name is not written through either.
+    WriteText(folder.File("victim"), "keep");
+    ASSERT_EQ(::symlink(folder.File("victim").c_str(), folder.File("planted.wav.part").c_str()), 0);
+    EXPECT_EQ(Save("planted.wav", kData), ERROR_FILE_EXISTS);
+    EXPECT_EQ(ReadText(folder.File("victim")), "keep");
+    EXPECT_FALSE(Exists(folder.File("planted.wav")));
+}
+
 // The file system refuses the write half-way (the file-size limit plays a
-// full disk): no damaged recording may be left behind.
-TEST_F(SaveWaveFileTest, AWriteThatFailsHalfWayLeavesNoFile) {
+// full disk): the claimed name keeps what it held, and no part is left.
+TEST_F(SaveWaveFileTest, AWriteThatFailsHalfWayLeavesNoPart) {
     std::vector<BYTE> data(256 * 1024);
     std::iota(data.begin(), data.end(), 0);
+    WriteText(folder.File("rec.wav"), "");
     struct rlimit before {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit limited = before;
     limited.rlim_cur = 64 * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool saved = Save("rec.wav", data);
+    const DWORD error = Save("rec.wav", data);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
-    EXPECT_FALSE(saved);
-    EXPECT_FALSE(Exists(folder.File("rec.wav")));
+    EXPECT_EQ(error, ERROR_FILE_TOO_LARGE);
+    EXPECT_EQ(ReadText(folder.File("rec.wav")), "");
+    EXPECT_EQ(Names(), std::vector<std::string>{"rec.wav"});
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
-// Reading, writing, sizing and deleting files.
+// Reading, writing, sizing, renaming and deleting files.
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "platform/files/fileapi.h"
 #include "platform/files/host_file.h"
@@ -40,6 +43,10 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, DWOR
     if (lpOverlapped || (!lpBuffer && nNumberOfBytesToWrite != 0)) return Done(ERROR_INVALID_PARAMETER);
     const auto file = FileFor(hFile, true, false);
     if (!file) return FALSE;
+    // A write beyond the process's file-size limit fails as on a full disk
+    // instead of ending the program.
+    static const bool bSizeSignalIgnored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+    (void)bSizeSignalIgnored;
     const auto* bytes = static_cast<const BYTE*>(lpBuffer);
     DWORD written = 0;
     DWORD error = ERROR_SUCCESS;
@@ -91,5 +98,17 @@ BOOL FlushFileBuffers(HANDLE hFile) {
 BOOL DeleteFileW(LPCWSTR lpFileName) {
     if (lpFileName == nullptr || *lpFileName == 0) return Done(ERROR_INVALID_PARAMETER);
     if (::unlink(to_utf8(lpFileName).c_str()) != 0) return Done(platform::files::ErrorFromErrno(errno));
+    return Done(ERROR_SUCCESS);
+}
+
+BOOL MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags) {
+    if (!lpExistingFileName || !*lpExistingFileName || !lpNewFileName || !*lpNewFileName ||
+        (dwFlags & ~MOVEFILE_REPLACE_EXISTING) != 0)
+        return Done(ERROR_INVALID_PARAMETER);
+    const unsigned int flags = (dwFlags & MOVEFILE_REPLACE_EXISTING) != 0 ? 0 : RENAME_NOREPLACE;
+    const std::string from = to_utf8(lpExistingFileName);
+    const std::string to = to_utf8(lpNewFileName);
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags) != 0)
+        return Done(errno == EEXIST ? ERROR_ALREADY_EXISTS : platform::files::ErrorFromErrno(errno));
     return Done(ERROR_SUCCESS);
 }

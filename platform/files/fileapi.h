@@ -59,9 +59,10 @@ union LARGE_INTEGER {
 // and attributes are accepted and have no effect. Only regular files are
 // opened (a folder, a pipe or a device node fails with ERROR_ACCESS_DENIED,
 // without waiting for a pipe's other end). A disposition that creates or
-// truncates never follows a symbolic link at the name: it fails with
-// ERROR_CANT_ACCESS_FILE, so a link planted in a shared folder cannot redirect
-// the write. CREATE_NEW on an existing name fails with ERROR_FILE_EXISTS;
+// truncates never follows a symbolic link at the name, and write access is
+// refused to a file with more than one name (a hard link): both fail with
+// ERROR_CANT_ACCESS_FILE and leave the file as it was, so a link planted in
+// a shared folder cannot redirect the write. CREATE_NEW on an existing name fails with ERROR_FILE_EXISTS;
 // OPEN_EXISTING on a missing one with ERROR_FILE_NOT_FOUND (ERROR_PATH_NOT_FOUND
 // when the folder is missing). New files are readable and writable by their
 // owner only.
@@ -84,6 +85,13 @@ BOOL FlushFileBuffers(HANDLE hFile);
 // fails with ERROR_ACCESS_DENIED.
 BOOL DeleteFileW(LPCWSTR lpFileName);
 
+// Gives a file a new name (rename): with MOVEFILE_REPLACE_EXISTING whatever
+// held the new name (a file, or a link, which is replaced and never
+// followed) goes, at once, so that a reader sees the old entry or the new
+// file and nothing between. Without the flag an existing new name fails
+// with ERROR_ALREADY_EXISTS. Both names are on one file system.
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001;
+BOOL MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags);
 // A temporary file name in lpPathName (a folder, with or without its
 // trailing '/'): the first three characters of lpPrefixString, then the
 // unique number in upper-case hexadecimal, then ".tmp". With uUnique 0 the
@@ -91,7 +99,8 @@ BOOL DeleteFileW(LPCWSTR lpFileName);
 // never through a link); a name in use is skipped, up to 65,535 tries. With
 // another uUnique its low 16 bits make the name and nothing is created.
 // lpTempFileName holds MAX_PATH characters. Returns the number used, or 0:
-// ERROR_INVALID_PARAMETER (null arguments), ERROR_DIRECTORY (no such
-// folder), ERROR_BUFFER_OVERFLOW (the name would not fit), ERROR_FILE_EXISTS
-// (every number taken), or the error of the creation.
+// ERROR_INVALID_PARAMETER (null arguments), ERROR_PATH_NOT_FOUND (no such
+// folder), ERROR_DIRECTORY (the name is not a folder), ERROR_BUFFER_OVERFLOW
+// (the name would not fit), ERROR_FILE_EXISTS (every number taken), or the
+// error of the creation.
 UINT GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uUnique, LPWSTR lpTempFileName);

@@ -31,6 +31,16 @@ bool FolderExists(const std::string& path) {
     return ::stat(slash == 0 ? "/" : path.substr(0, slash).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// Only regular files are opened. A file with a second name (a hard link)
+// is not written: whoever planted the name would get the write in a file of
+// theirs.
+DWORD RefusedForWriting(int fd, bool writable) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return ERROR_ACCESS_DENIED;
+    if (writable && info.st_nlink > 1) return ERROR_CANT_ACCESS_FILE;
+    return ERROR_SUCCESS;
+}
+
 }  // namespace
 
 HostFile::~HostFile() {
@@ -65,7 +75,9 @@ DWORD OpenHostFile(const std::string& path, DWORD access, DWORD disposition, int
     const bool writable = (access & GENERIC_WRITE) != 0;
     if (path.empty() || create_flags < 0 || (disposition == TRUNCATE_EXISTING && !writable))
         return ERROR_INVALID_PARAMETER;
-    int flags = O_CLOEXEC | O_NONBLOCK | create_flags;
+    // Emptying waits until the file has been checked: a refused file keeps
+    // what it holds.
+    int flags = O_CLOEXEC | O_NONBLOCK | (create_flags & ~O_TRUNC);
     flags |= readable && writable ? O_RDWR : writable ? O_WRONLY : O_RDONLY;
     // Creating or truncating never goes through a link someone planted.
     if (create_flags != 0) flags |= O_NOFOLLOW;
@@ -75,10 +87,14 @@ DWORD OpenHostFile(const std::string& path, DWORD access, DWORD disposition, int
         if (error == ENOENT && !FolderExists(path)) return ERROR_PATH_NOT_FOUND;
         return ErrorFromErrno(error);
     }
-    struct stat info {};
-    if (::fstat(opened, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (const DWORD refused = RefusedForWriting(opened, writable); refused != ERROR_SUCCESS) {
         ::close(opened);
-        return ERROR_ACCESS_DENIED;
+        return refused;
+    }
+    if ((create_flags & O_TRUNC) != 0 && ::ftruncate(opened, 0) != 0) {
+        const int error = errno;
+        ::close(opened);
+        return ErrorFromErrno(error);
     }
     // Regular files never block; the flag only kept a pipe from doing so.
     ::fcntl(opened, F_SETFL, ::fcntl(opened, F_GETFL) & ~O_NONBLOCK);

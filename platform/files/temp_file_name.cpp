@@ -1,6 +1,7 @@
 // GetTempFileNameW: unique names in a folder, claimed by creating the file.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <random>
 
 #include "platform/files/fileapi.h"
@@ -16,9 +17,14 @@ UINT Fail(DWORD error) {
     return 0;
 }
 
-bool IsFolder(const wstring16& folder) {
+// ERROR_SUCCESS for a folder; a missing name is told from one that is
+// something else (a file, a pipe).
+DWORD CheckFolder(const wstring16& folder) {
     struct stat info {};
-    return ::stat(to_utf8(folder).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    // With its trailing '/', a file's name fails with ENOTDIR.
+    if (::stat(to_utf8(folder).c_str(), &info) != 0)
+        return errno == ENOTDIR ? ERROR_DIRECTORY : ERROR_PATH_NOT_FOUND;
+    return S_ISDIR(info.st_mode) ? ERROR_SUCCESS : ERROR_DIRECTORY;
 }
 
 // A random first number, so that programs started together do not all walk
@@ -47,7 +53,7 @@ UINT GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uUnique, 
         return Fail(ERROR_INVALID_PARAMETER);
     wstring16 folder(lpPathName);
     if (folder.back() != u'/') folder += u'/';
-    if (!IsFolder(folder)) return Fail(ERROR_DIRECTORY);
+    if (const DWORD error = CheckFolder(folder); error != ERROR_SUCCESS) return Fail(error);
     const wstring16 start = folder + wstring16(lpPrefixString).substr(0, 3);
     auto nameOf = [&start](UINT number) { return start + wstr_printf("%X", number) + u".tmp"; };
     // The longest name: four hexadecimal digits, and the terminator.

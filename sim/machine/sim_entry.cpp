@@ -10,4 +10,6 @@ bool LoadScenario(const std::string& name_or_path, std::string* error) {
     return loaded;
 }
 
+double AudioSpeed() { return machine().audio().Speed(); }
+
 }  // namespace sim

@@ -110,13 +110,26 @@ TEST_F(ScenarioFileTest, WhatIsNotARegularFileOfBoundedSizeIsRefused) {
     }
 }
 
-TEST_F(ScenarioFileTest, FileThatCannotBeOpenedSaysWhy) {
-    if (geteuid() == 0) GTEST_SKIP() << "the superuser reads every file";
-    const std::string path = Write("locked.scenario", "device webcam\n");
-    ASSERT_EQ(chmod(path.c_str(), 0), 0);
-    std::string error;
-    EXPECT_FALSE(sim::LoadScenario(path, &error));
-    EXPECT_EQ(error, path + ": cannot be read: Permission denied");
+// Failures that hold for every user, the superuser too: a name that cannot
+// be looked up, and a regular file whose reading fails.
+TEST_F(ScenarioFileTest, FileThatCannotBeReadSaysWhy) {
+    const std::string plain = Write("plain.scenario", "device webcam\n");
+    struct Case {
+        const char* label;
+        std::string path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"below a file", plain + "/x.scenario", plain + "/x.scenario: cannot be read: Not a directory"},
+        {"reading fails", "/proc/self/mem", "/proc/self/mem: cannot be read: Input/output error"},
+    };
+    const auto before = Devices();
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(sim::LoadScenario(c.path, &error)) << c.label;
+        EXPECT_EQ(error, c.error) << c.label;
+        EXPECT_EQ(Devices(), before) << c.label;
+    }
 }
 
 TEST_F(ScenarioFileTest, FileOfExactlyTheLimitLoads) {

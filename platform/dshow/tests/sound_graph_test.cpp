@@ -3,6 +3,7 @@
 // with a notice to a window, and the failures on the way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,18 @@
 namespace {
 
 constexpr UINT kNotify = WM_APP + 7;
+
+// The instance values of the notices the test window received: the pump
+// dispatches them to the window before any check of the queue could see them.
+std::vector<LONG_PTR> g_notices;
+
+LRESULT NoticeWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kNotify) {
+        g_notices.push_back(lParam);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
 
 void Put16(std::string& s, unsigned v) { s += char(v & 0xFF), s += char((v >> 8) & 0xFF); }
 void Put32(std::string& s, unsigned v) { Put16(s, v & 0xFFFF), Put16(s, v >> 16); }
@@ -74,7 +87,8 @@ protected:
         audiotest::UseWorld("device onboard-audio\ndevice mx7700-speakerphone\n");
         audiotest::SetAudioSpeed(10);
         WNDCLASSW wc{};
-        wc.lpfnWndProc = &DefWindowProcW;
+        wc.lpfnWndProc = &NoticeWindowProc;
+        g_notices.clear();
         wc.lpszClassName = u"sound_graph_test_window";
         RegisterClassW(&wc);
         window = CreateWindowExW(0, wc.lpszClassName, u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
@@ -105,14 +119,9 @@ protected:
     }
     // Pumps until the window's notice; then the events queued.
     std::vector<LONG> EventsAfterNotice(IMediaEventEx* events) {
-        bool noticed = false;
-        devhub_test::PumpMessagesUntil(
-            [&] {
-                MSG msg;
-                while (PeekMessageW(&msg, window, kNotify, kNotify, PM_REMOVE)) noticed = msg.lParam == 42;
-                return noticed;
-            },
-            10000);
+        const bool noticed = devhub_test::PumpMessagesUntil(
+            [] { return std::find(g_notices.begin(), g_notices.end(), 42) != g_notices.end(); }, 10000);
+        EXPECT_TRUE(noticed) << "the window was never told";
         std::vector<LONG> codes;
         LONG code = 0;
         LONG_PTR p1 = 0, p2 = 0;

@@ -12,7 +12,7 @@
 
 namespace {
 
-enum class Before { Missing, File, LinkToFile, Folder, Pipe };
+enum class Before { Missing, File, LinkToFile, HardLinkToFile, Folder, Pipe };
 
 struct DispositionCase {
     const char* name;
@@ -39,6 +39,7 @@ TEST_P(DispositionTest, OpensCreatesOrRefusesAsTheDispositionSays) {
     case Before::Missing: break;
     case Before::File: WriteText(name, "old"); break;
     case Before::LinkToFile: ASSERT_EQ(::symlink(other.c_str(), name.c_str()), 0); break;
+    case Before::HardLinkToFile: ASSERT_EQ(::link(other.c_str(), name.c_str()), 0); break;
     case Before::Folder: ASSERT_EQ(::mkdir(name.c_str(), 0700), 0); break;
     case Before::Pipe: ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); break;
     }
@@ -71,6 +72,14 @@ INSTANTIATE_TEST_SUITE_P(
                         ERROR_CANT_ACCESS_FILE, "other's"},
         DispositionCase{"TruncateNeverThroughALink", Before::LinkToFile, kWrite, TRUNCATE_EXISTING,
                         ERROR_CANT_ACCESS_FILE, "other's"},
+        DispositionCase{"CreateAlwaysNeverThroughAHardLink", Before::HardLinkToFile, kWrite, CREATE_ALWAYS,
+                        ERROR_CANT_ACCESS_FILE, "other's"},
+        DispositionCase{"TruncateNeverThroughAHardLink", Before::HardLinkToFile, kWrite, TRUNCATE_EXISTING,
+                        ERROR_CANT_ACCESS_FILE, "other's"},
+        DispositionCase{"WritingNeverThroughAHardLink", Before::HardLinkToFile, kWrite, OPEN_EXISTING,
+                        ERROR_CANT_ACCESS_FILE, "other's"},
+        DispositionCase{"ReadingAHardLinkedFile", Before::HardLinkToFile, kRead, OPEN_EXISTING, ERROR_SUCCESS,
+                        "other's"},
         DispositionCase{"OpenExistingMissing", Before::Missing, kRead, OPEN_EXISTING, ERROR_FILE_NOT_FOUND,
                         "<missing>"},
         DispositionCase{"OpenExistingKeepsContent", Before::File, kRead, OPEN_EXISTING, ERROR_SUCCESS, "old"},
@@ -145,6 +154,42 @@ TEST(FileIoTest, DeleteRemovesAFileOrALinkButNeverItsTarget) {
     EXPECT_TRUE(DeleteFileW(folder.WideFile("target").c_str()));
     EXPECT_FALSE(Exists(folder.File("target")));
     EXPECT_FALSE(DeleteFileW(folder.WideFile("target").c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+// A rename puts a whole file in place at once: the old entry at the new
+// name (a file, or a link, never followed) is replaced, not written.
+TEST(FileIoTest, MoveReplacesTheEntryAtTheNewNameAndNeverWritesThroughIt) {
+    ScratchFolder folder;
+    WriteText(folder.File("victim"), "victim's");
+    struct Case {
+        const char* name;
+        int (*plant)(const char* target, const char* name);
+        DWORD flags;
+        DWORD error;
+        const char* content;  // at the new name afterwards
+    };
+    const Case cases[] = {
+        {"Missing", nullptr, MOVEFILE_REPLACE_EXISTING, ERROR_SUCCESS, "new"},
+        {"SymbolicLink", &::symlink, MOVEFILE_REPLACE_EXISTING, ERROR_SUCCESS, "new"},
+        {"HardLink", &::link, MOVEFILE_REPLACE_EXISTING, ERROR_SUCCESS, "new"},
+        {"KeptWithoutTheFlag", &::link, 0, ERROR_ALREADY_EXISTS, "victim's"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = folder.File(std::string(c.name) + ".wav");
+        WriteText(folder.File("part"), "new");
+        if (c.plant) {
+            ASSERT_EQ(c.plant(folder.File("victim").c_str(), target.c_str()), 0);
+        }
+        EXPECT_EQ(MoveFileExW(folder.WideFile("part").c_str(), to_wide(target).c_str(), c.flags) != FALSE,
+                  c.error == ERROR_SUCCESS);
+        EXPECT_EQ(GetLastError(), c.error);
+        EXPECT_EQ(ReadText(target), c.content);
+        EXPECT_EQ(Exists(folder.File("part")), c.error != ERROR_SUCCESS);
+        EXPECT_EQ(ReadText(folder.File("victim")), "victim's");
+    }
+    EXPECT_FALSE(MoveFileExW(folder.WideFile("none").c_str(), folder.WideFile("other").c_str(), 0));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 

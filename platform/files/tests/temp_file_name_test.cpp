@@ -45,7 +45,7 @@ TEST(TempFileNameTest, RefusesWhatItCannotName) {
     };
     const Case cases[] = {
         {"EmptyFolderName", "", ERROR_INVALID_PARAMETER},
-        {"MissingFolder", folder.File("none"), ERROR_DIRECTORY},
+        {"MissingFolder", folder.File("none"), ERROR_PATH_NOT_FOUND},
         {"AFileIsNoFolder", folder.File("plain"), ERROR_DIRECTORY},
         {"NameLongerThanMaxPath", folder.path() + "/" + std::string(250, 'x'), ERROR_BUFFER_OVERFLOW},
     };

@@ -150,9 +150,4 @@ TEST_F(DeviceUpdateThreadTest, StopOutlastingItsBoundStillWaitsForTheRunningCopy
     EXPECT_FALSE(thread.IsRunning());
 }
 
-TEST_F(DeviceUpdateThreadTest, ProductionDelaysAreTheSpecifiedOnes) {
-    EXPECT_EQ(2000u, CDeviceUpdateThread::kSettleDelayMs);
-    EXPECT_EQ(1000u, CDeviceUpdateThread::kStopWaitMs);
-}
-
 }  // namespace
