@@ -88,6 +88,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     ScratchFolder folder;
+    // The process's heap grows once, on the largest world, outside the
+    // figures: otherwise the first size measured pays for it alone.
+    sim::Scenario warm;
+    std::string error;
+    if (!sim::ParseScenario(ScenarioOf(8000), "warm-up", &warm, &error)) return std::puts(error.c_str()), 1;
+    sim::World::Build(warm);
+    warm = {};
     std::printf("world loader, unnamed devices of five models, median of %d, us per device:\n", kRepetitions);
     std::printf("%9s %10s %10s %14s %10s %12s\n", "devices", "read", "build", "machine load", "total",
                 "total ms");
