@@ -33,9 +33,10 @@ std::string ScenarioOf(int n) {
     return text;
 }
 
-// After one untimed run, which warms the allocator and the caches.
+// The best of a few runs after an untimed one, which warms the allocator and
+// the caches: on a shared machine the others' load only ever adds time.
 template <typename Fn>
-double MedianMilliseconds(Fn&& fn) {
+double BestMilliseconds(Fn&& fn) {
     fn();
     std::vector<double> samples;
     for (int i = 0; i < kRepetitions; ++i) {
@@ -43,8 +44,7 @@ double MedianMilliseconds(Fn&& fn) {
         fn();
         samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
+    return *std::min_element(samples.begin(), samples.end());
 }
 
 struct Figures {
@@ -57,12 +57,12 @@ Figures Measure(int nDevices, const ScratchFolder& folder) {
     const std::string path = folder.File("world.scenario");
     WriteText(path, ScenarioOf(nDevices));
     sim::Scenario scenario;
-    f.readMs = MedianMilliseconds([&] {
+    f.readMs = BestMilliseconds([&] {
         std::string error;
         scenario = sim::Scenario{};
         if (!sim::ReadScenarioFile(path, &scenario, &error)) f.ok = false;
     });
-    f.buildMs = MedianMilliseconds([&] {
+    f.buildMs = BestMilliseconds([&] {
         if (sim::World::Build(scenario)->devices().size() != static_cast<size_t>(nDevices)) f.ok = false;
     });
     const sim::Scenario empty;
@@ -73,8 +73,7 @@ Figures Measure(int nDevices, const ScratchFolder& folder) {
         sim::machine().LoadScenario(scenario);
         loads.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    std::sort(loads.begin(), loads.end());
-    f.loadMs = loads[loads.size() / 2];
+    f.loadMs = *std::min_element(loads.begin(), loads.end());
     sim::machine().LoadScenario(empty);
     return f;
 }
@@ -95,7 +94,7 @@ int main(int argc, char** argv) {
     if (!sim::ParseScenario(ScenarioOf(8000), "warm-up", &warm, &error)) return std::puts(error.c_str()), 1;
     sim::World::Build(warm);
     warm = {};
-    std::printf("world loader, unnamed devices of five models, median of %d, us per device:\n", kRepetitions);
+    std::printf("world loader, unnamed devices of five models, best of %d, us per device:\n", kRepetitions);
     std::printf("%9s %10s %10s %14s %10s %12s\n", "devices", "read", "build", "machine load", "total",
                 "total ms");
     bool bAllOk = true;
