@@ -7,8 +7,12 @@
 // spinning thread per core, at normal priority) while it records, as a build
 // beside it would; it also says what scheduling the capture thread gets.
 //
-//     checkup_capture_bench [--load] [speed ...]      default: 1 20 100
+//     checkup_capture_bench [--load] [--table] [speed ...]      default: 1 20 100
+// --table adds one "key=value" line per figure for scripts, named by the
+// speed and, under --load, "_load".
 #include <dirent.h>
+#include <pthread.h>
+#include <time.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -144,37 +148,6 @@ private:
     std::thread m_thread;  // last: starts once the members above exist
 };
 
-Figures Measure(double speed, const std::string& folder) {
-    Figures figures;
-    sim::machine().audio().SetSpeed(speed);
-    IMMDevice* endpoint = nullptr;
-    if (!FindCaptureEndpoint(0x0B22, &endpoint)) return figures;
-    auto* capture = new CWASAPICapture(endpoint);
-    endpoint->Release();
-    const std::u16string path = to_wide(folder + "/bench.wav");
-    const HWND window = MakeWindow();
-    const double cpu_before = ProcessCpuSeconds(), device_before = DeviceThreadCpuSeconds();
-    std::optional<SchedulingWitness> witness(std::in_place);
-    const auto start = std::chrono::steady_clock::now();
-    g_outcome.reset();
-    if (capture->Initialize() && capture->Start(path, window))
-        devhub_test::PumpMessagesUntil([] { return g_outcome.has_value(); }, 120000);
-    figures.real_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figures.witness_late_ms = witness->worst_ms();
-    figures.witness_late_at = witness->worst_at();
-    witness.reset();
-    figures.process_cpu = ProcessCpuSeconds() - cpu_before;
-    figures.device_cpu = DeviceThreadCpuSeconds() - device_before;
-    capture->Stop();
-    capture->Release();
-    DestroyWindow(window);
-    std::ifstream in(to_utf8(path), std::ios::binary);
-    const std::vector<char> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    figures.ok = g_outcome == kCaptureDone && file.size() > kHeaderBytes;
-    if (figures.ok) CountGaps(file, &figures);
-    return figures;
-}
-
 // One spinning thread per core for as long as it lives.
 class BusyCores {
 public:
@@ -192,12 +165,57 @@ public:
     BusyCores(const BusyCores&) = delete;
     BusyCores& operator=(const BusyCores&) = delete;
     size_t count() const { return m_threads.size(); }
+    // CPU time the spinning threads used so far, which the figures leave out.
+    double CpuSeconds() {
+        double seconds = 0;
+        for (std::thread& thread : m_threads) {
+            clockid_t clock{};
+            timespec used{};
+            if (pthread_getcpuclockid(thread.native_handle(), &clock) == 0 &&
+                clock_gettime(clock, &used) == 0)
+                seconds += double(used.tv_sec) + double(used.tv_nsec) / 1e9;
+        }
+        return seconds;
+    }
 
 private:
     std::atomic<bool> m_stop{false};
     std::atomic<unsigned long long> m_spins{0};
     std::vector<std::thread> m_threads;
 };
+
+// The spinning threads of busy, if any, are left out of the process's CPU time.
+Figures Measure(double speed, const std::string& folder, BusyCores* busy) {
+    Figures figures;
+    sim::machine().audio().SetSpeed(speed);
+    IMMDevice* endpoint = nullptr;
+    if (!FindCaptureEndpoint(0x0B22, &endpoint)) return figures;
+    auto* capture = new CWASAPICapture(endpoint);
+    endpoint->Release();
+    const std::u16string path = to_wide(folder + "/bench.wav");
+    const HWND window = MakeWindow();
+    const double busy_before = busy ? busy->CpuSeconds() : 0;
+    const double cpu_before = ProcessCpuSeconds(), device_before = DeviceThreadCpuSeconds();
+    std::optional<SchedulingWitness> witness(std::in_place);
+    const auto start = std::chrono::steady_clock::now();
+    g_outcome.reset();
+    if (capture->Initialize() && capture->Start(path, window))
+        devhub_test::PumpMessagesUntil([] { return g_outcome.has_value(); }, 120000);
+    figures.real_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.witness_late_ms = witness->worst_ms();
+    figures.witness_late_at = witness->worst_at();
+    witness.reset();
+    figures.process_cpu = ProcessCpuSeconds() - cpu_before - (busy ? busy->CpuSeconds() - busy_before : 0);
+    figures.device_cpu = DeviceThreadCpuSeconds() - device_before;
+    capture->Stop();
+    capture->Release();
+    DestroyWindow(window);
+    std::ifstream in(to_utf8(path), std::ios::binary);
+    const std::vector<char> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    figures.ok = g_outcome == kCaptureDone && file.size() > kHeaderBytes;
+    if (figures.ok) CountGaps(file, &figures);
+    return figures;
+}
 
 // What the multimedia scheduler gives a thread of task "Audio" here: the
 // capture thread registers the same way.
@@ -217,16 +235,20 @@ std::string AudioTaskScheduling() {
 
 int main(int argc, char** argv) {
     std::vector<double> speeds;
-    bool load = false;
+    bool load = false, table = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--load") == 0) {
             load = true;
             continue;
         }
+        if (std::strcmp(argv[i], "--table") == 0) {
+            table = true;
+            continue;
+        }
         char* end = nullptr;
         const double speed = std::strtod(argv[i], &end);
         if (end == argv[i] || *end || !(speed > 0)) {
-            std::fprintf(stderr, "usage: checkup_capture_bench [--load] [speed ...]\n");
+            std::fprintf(stderr, "usage: checkup_capture_bench [--load] [--table] [speed ...]\n");
             return 2;
         }
         speeds.push_back(speed);
@@ -251,7 +273,7 @@ int main(int argc, char** argv) {
                 "device CPU ms/s", "capture CPU ms/s");
     bool all_ok = true;
     for (double speed : speeds) {
-        const Figures f = Measure(speed, folder.path());
+        const Figures f = Measure(speed, folder.path(), busy ? &*busy : nullptr);
         if (!f.ok) {
             std::printf("%7gx  the recording failed\n", speed);
             all_ok = false;
@@ -266,8 +288,16 @@ int main(int argc, char** argv) {
             std::printf("   lost %llu frames, first gap at %.3f s (the witness's worst at %.3f s)", f.lost,
                         f.first_gap_seconds, f.witness_late_at);
         std::printf("\n");
+        if (table) {
+            const std::string key = std::to_string(int(speed)) + (load ? "_load" : "");
+            std::printf("capture_lost.%s=%llu\ncapture_repeated.%s=%llu\ncapture_cpu_ms_per_audio_s.%s=%.2f\n"
+                        "capture_path_cpu_ms_per_audio_s.%s=%.2f\ncapture_witness_ms.%s=%.1f\n",
+                        key.c_str(), f.lost, key.c_str(), f.repeated, key.c_str(), f.process_cpu * per_audio_second,
+                        key.c_str(), (f.process_cpu - f.device_cpu) * per_audio_second, key.c_str(), f.witness_late_ms);
+        }
     }
-    std::printf("(capture CPU: the process without the simulated device's thread: the product's capture thread,\n"
+    std::printf("(process CPU: without the benchmark's own busy threads under --load.\n"
+                " capture CPU: the process without the simulated device's thread: the product's capture thread,\n"
                 " the platform's audio client and the file write. witness ms: how late, at worst, a thread outside\n"
                 " the recording path with the capture thread's scheduling woke from its 5 ms sleeps: the machine's\n"
                 " own stalls. One longer than the 20 ms buffer that also holds up the capture thread loses audio\n"

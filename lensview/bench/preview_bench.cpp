@@ -3,11 +3,15 @@
 // whose preview draws it into a 640 x 360 window. Prints the pictures per
 // second that reached the window and the process's CPU time per picture,
 // then the rendering of one picture alone.
+//
+//     lensview_preview_bench [--table] [seconds]      default: 5 seconds
+// --table adds one "key=value" line per figure for scripts.
 #include <time.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -39,7 +43,7 @@ ComPtr<I> Create(DllGetClassObjectFn get, const CLSID& clsid) {
     return object;
 }
 
-int PreviewPath(double seconds) {
+int PreviewPath(double seconds, bool table) {
     auto get = reinterpret_cast<DllGetClassObjectFn>(GetProcAddress(LoadLibraryW(u"lensview.dll"), "DllGetClassObject"));
     if (get == nullptr) return std::puts("lensview.dll not found"), 1;
     ComPtr<ILensDeviceList> list = Create<ILensDeviceList>(get, CLSID_LensDeviceList);
@@ -74,6 +78,9 @@ int PreviewPath(double seconds) {
     std::printf("  pictures drawn into the window: %llu (%.2f per second)\n", static_cast<unsigned long long>(pictures), pictures / wall);
     std::printf("  process CPU time: %.2f ms per picture, %.1f%% of one core\n",
                 pictures ? cpu * 1000 / pictures : 0.0, cpu / wall * 100);
+    if (table)
+        std::printf("preview_pictures_per_second=%.2f\npreview_cpu_ms_per_picture=%.3f\n", pictures / wall,
+                    pictures ? cpu * 1000 / pictures : 0.0);
     preview.Reset();
     device.Reset();
     list.Reset();
@@ -99,11 +106,13 @@ void RenderAlone(int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+    const bool table = argc > 1 && std::strcmp(argv[1], "--table") == 0;
+    const int first = table ? 2 : 1;
+    const double seconds = argc > first ? std::atof(argv[first]) : 5.0;
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     std::string error;
     if (!sim::LoadScenario("default", &error)) return std::puts(error.c_str()), 1;
-    const int result = PreviewPath(seconds > 0 ? seconds : 5.0);
+    const int result = PreviewPath(seconds > 0 ? seconds : 5.0, table);
     RenderAlone(300);
     CoUninitialize();
     return result;

@@ -6,7 +6,8 @@
 // CPU time per block and the share of a core, without the simulated device's
 // own thread.
 //
-//     devhub_recorder_bench [speed ...]      default: 1 10 40
+//     devhub_recorder_bench [--table] [speed ...]      default: 1 10 40
+// --table adds one "key=value" line per figure for scripts, named by the speed.
 #include <dirent.h>
 #include <sys/resource.h>
 
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -151,7 +153,11 @@ Figures Measure(double speed, double audio_seconds) {
 
 int main(int argc, char** argv) {
     std::vector<double> speeds;
-    for (int i = 1; i < argc; ++i) speeds.push_back(std::atof(argv[i]));
+    bool table = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--table") == 0) table = true;
+        else speeds.push_back(std::atof(argv[i]));
+    }
     if (speeds.empty()) speeds = {1, 10, 40};
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     sim::Scenario scenario;
@@ -177,6 +183,10 @@ int main(int argc, char** argv) {
         std::printf("%7gx %9.2f %9lu %12.2f %9lu %14.1f %13.2f%%\n", speed, f.audio_seconds, f.blocks,
                     double(f.blocks) / f.audio_seconds, f.lost + f.gaps, f.cpu / double(f.blocks) * 1e6,
                     f.cpu / f.real_seconds * 100);
+        if (table)
+            std::printf("recorder_blocks_per_second.%d=%.2f\nrecorder_lost.%d=%lu\nrecorder_cpu_ms_per_audio_s.%d=%.2f\n",
+                        int(speed), double(f.blocks) / f.audio_seconds, int(speed), f.lost + f.gaps, int(speed),
+                        f.cpu * 1000 / f.audio_seconds);
     }
     std::printf("(CPU: the process without the simulated device's thread: the recorder's worker, its window\n"
                 " messages, the platform's wave input and the level computed on every tenth block.)\n");

@@ -40,7 +40,7 @@ double MedianMicroseconds(int nRepetitions, Fn&& fn) {
 
 }  // namespace
 
-bool MeasureMapUpdateCost(int nDevices, int nRepetitions) {
+bool MeasureMapUpdateCost(int nDevices, int nRepetitions, bool bTable) {
     const std::vector<BYTE> image = devhub_test::MakeLargeImage(nDevices);
     // The same list with its last device replaced by a new one.
     std::vector<BYTE> changed = image;
@@ -68,6 +68,11 @@ bool MeasureMapUpdateCost(int nDevices, int nRepetitions) {
     std::printf("  plain copy of the image bytes   %9.1f us\n", copyUs);
     std::printf("  map update, same list           %9.1f us   ratio %.1fx\n", sameUs, sameUs / copyUs);
     std::printf("  map update, one device swapped  %9.1f us   ratio %.1fx\n", changedUs, changedUs / copyUs);
+    if (bTable)
+        std::printf("map_update_us_per_device.%d=%.4f\nmap_swap_us_per_device.%d=%.4f\n"
+                    "map_copy_us_per_device.%d=%.5f\nmap_update_ratio.%d=%.1f\nmap_swap_ratio.%d=%.1f\n",
+                    nDevices, sameUs / nDevices, nDevices, changedUs / nDevices, nDevices, copyUs / nDevices, nDevices,
+                    sameUs / copyUs, nDevices, changedUs / copyUs);
     return true;
 }
 
