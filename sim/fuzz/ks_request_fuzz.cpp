@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::vector<BYTE> output(cbOutput);
     const std::size_t cbRest = size - 6 - cbInput;
-    std::memcpy(output.data(), data + 6 + cbInput, std::min<std::size_t>(cbRest, cbOutput));
+    if (cbOutput != 0) std::memcpy(output.data(), data + 6 + cbInput, std::min<std::size_t>(cbRest, cbOutput));
 
     // An enable request gets a real event to signal, and is disabled again
     // so that the runs do not pile up listeners.
