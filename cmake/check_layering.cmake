@@ -1,7 +1,7 @@
 # cmake -DROOT=<source dir> -P check_layering.cmake
 # Fails when a production source includes a header of a part it may not use,
 # so the one-way structure of docs/architecture.md cannot erode unseen.
-# Tests, benchmarks and test helpers may reach across parts.
+# Tests, benchmarks, fuzz targets and test helpers may reach across parts.
 
 # part prefix = the prefixes (comma-separated) its files may include (besides the standard
 # library and the system's headers in angle brackets).
@@ -34,7 +34,7 @@ file(GLOB_RECURSE sources RELATIVE ${ROOT}
 
 set(violations "")
 foreach(source ${sources})
-  if(source MATCHES "/tests/|/bench/|/testing/")
+  if(source MATCHES "/tests/|/bench/|/fuzz/|/testing/")
     continue()
   endif()
   set(allowed "")

@@ -56,7 +56,7 @@ endfunction()
 # add_devhub_part(): the body of every devhub/<part>/CMakeLists.txt. All the
 # part's sources join devhub_internal; each tests/<topic>/ folder with a
 # CMakeLists.txt is a test target of its own; bench/ is built with the
-# benchmarks.
+# benchmarks; fuzz/ holds its fuzz targets.
 function(add_devhub_part)
   file(GLOB part_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(part_sources)
@@ -71,4 +71,34 @@ function(add_devhub_part)
   if(WITH_BENCHMARKS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench/CMakeLists.txt)
     add_subdirectory(${CMAKE_CURRENT_SOURCE_DIR}/bench)
   endif()
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/CMakeLists.txt)
+    add_subdirectory(${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
+  endif()
 endfunction()
+
+# add_fuzz_target(NAME name SOURCES a.cpp ... LIBS lib ... CORPUS folder)
+# One fuzz target (LLVMFuzzerTestOneInput). With WITH_FUZZERS (clang) it is a
+# libFuzzer executable that scripts/fuzz runs; otherwise the same source is
+# linked with a small replay main and its seed corpus is replayed as a test,
+# so every input that ever broke it stays checked with the usual compiler.
+option(WITH_FUZZERS "Build the fuzz targets as libFuzzer executables (clang)" OFF)
+add_custom_target(fuzz_targets)
+if(WITH_FUZZERS)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+function(add_fuzz_target)
+  cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(WITH_FUZZERS)
+    add_executable(${F_NAME} ${F_SOURCES})
+    target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(${F_NAME} ${F_SOURCES} ${PROJECT_SOURCE_DIR}/testing/fuzz_replay_main.cpp)
+    add_test(NAME ${F_NAME}_corpus COMMAND ${F_NAME} ${F_CORPUS})
+    set_tests_properties(${F_NAME}_corpus PROPERTIES TIMEOUT 120 LABELS fuzz)
+  endif()
+  target_link_libraries(${F_NAME} PRIVATE ${F_LIBS} Threads::Threads)
+  add_dependencies(fuzz_targets ${F_NAME})
+  # scripts/fuzz finds each target and its corpus here.
+  file(APPEND ${CMAKE_BINARY_DIR}/fuzz_targets.txt "${F_NAME} ${F_CORPUS}\n")
+endfunction()
+file(REMOVE ${CMAKE_BINARY_DIR}/fuzz_targets.txt)

@@ -10,7 +10,13 @@
 #include "platform/windows/winuser.h"
 
 CDeviceInfo::CDeviceInfo(const RKDeviceInfoRecord& record)
-    : m_record(record), m_lDeviceClass(DeviceClassFromExplorerType(record.lDeviceType)) {}
+    : m_record(record), m_lDeviceClass(DeviceClassFromExplorerType(record.lDeviceType)) {
+    // The record comes from an image another component wrote: a string that
+    // fills its field must end there, not run on into the next field.
+    m_record.szFriendlyName[kDeviceStringChars - 1] = 0;
+    m_record.szPnPId[kDeviceStringChars - 1] = 0;
+    m_record.szDevicePath[kDeviceStringChars - 1] = 0;
+}
 
 CDeviceInfo::~CDeviceInfo() {
     m_pKsDevice.reset();

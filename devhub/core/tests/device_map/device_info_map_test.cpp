@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -209,6 +211,36 @@ TEST_F(DeviceInfoMapTest, StringQueriesRefuseBuffersWithoutRoomForTheTerminator)
     EXPECT_EQ(u"Cam", wstring16(szName));
     EXPECT_EQ(E_INVALIDARG, map.GetDevicePath(2, szName, &dwWords));
     EXPECT_EQ(E_INVALIDARG, map.GetPnPId(1, szName, nullptr));
+}
+
+// An image is bytes from another component: a string that fills its field
+// without a terminator is cut to the field, never read on into the next one.
+TEST_F(DeviceInfoMapTest, StringsWithoutTerminatorAreCutToTheirField) {
+    RKDeviceInfoRecord record = devhub_test::MakeRecord({1, kMic});
+    std::fill(std::begin(record.szFriendlyName), std::end(record.szFriendlyName), u'N');
+    std::fill(std::begin(record.szPnPId), std::end(record.szPnPId), u'P');
+    std::fill(std::begin(record.szDevicePath), std::end(record.szDevicePath), u'D');
+    std::fill(std::begin(record.alExclusionIds), std::end(record.alExclusionIds), 0x00410041);
+    std::fill(std::begin(record.alExclusionIds2), std::end(record.alExclusionIds2), 0x00410041);
+    std::vector<BYTE> image = MakeImage({{1, kMic}});
+    std::memcpy(image.data() + kDeviceListImageRecordsOffset, &record, sizeof(record));
+    ASSERT_EQ(S_OK, map.CopySharedMemory(image.data(), FALSE));
+
+    const struct {
+        const char* name;
+        HRESULT (CDeviceInfoMap::*query)(LONG, WCHAR*, DWORD*);
+        WCHAR ch;
+    } cases[] = {{"friendly name", &CDeviceInfoMap::GetDeviceFriendlyName, u'N'},
+                 {"PnP ID", &CDeviceInfoMap::GetPnPId, u'P'},
+                 {"path", &CDeviceInfoMap::GetDevicePath, u'D'}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<WCHAR> buffer(4 * kDeviceStringChars, u'\xFFFF');
+        DWORD dwWords = static_cast<DWORD>(buffer.size());
+        ASSERT_EQ(S_OK, (map.*c.query)(1, buffer.data(), &dwWords));
+        EXPECT_EQ(kDeviceStringChars - 1, dwWords);
+        EXPECT_EQ(wstring16(kDeviceStringChars - 1, c.ch), wstring16(buffer.data()));
+    }
 }
 
 TEST_F(DeviceInfoMapTest, KernelStreamingRequestsNeedACameraMicrophoneOrSpeaker) {
