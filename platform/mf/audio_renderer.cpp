@@ -66,7 +66,6 @@ AudioRenderer::AudioRenderer(std::shared_ptr<const WaveFile> wave, ComPtr<IAudio
       m_render(std::move(render)),
       m_event(event),
       m_stop_event(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-      m_channels(mix.nChannels),
       m_buffer_frames(buffer_frames) {}
 
 AudioRenderer::~AudioRenderer() {

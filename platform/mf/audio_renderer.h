@@ -62,7 +62,6 @@ private:
     ComPtr<IAudioRenderClient> m_render;
     HANDLE m_event;       // signalled by the endpoint once per period
     HANDLE m_stop_event;  // ends the playing thread
-    const WORD m_channels;
     const UINT32 m_buffer_frames;
     std::atomic<ULONGLONG> m_position{0};  // next frame to queue, at the endpoint's rate
     std::thread m_thread;
