@@ -38,7 +38,12 @@ namespace {
 
 constexpr int kDeadlineMs = 30000;
 constexpr int kClientThreads = 3;
-constexpr int kSteps = 60;
+// The suite's storm is short; the storm benchmark builds this file with
+// CLIENT_STORM_STEPS set to a long run.
+#ifndef CLIENT_STORM_STEPS
+#define CLIENT_STORM_STEPS 60
+#endif
+constexpr int kSteps = CLIENT_STORM_STEPS;
 
 struct StormDevice {
     const char* name;
@@ -244,7 +249,7 @@ protected:
                ListedBy(pVideo).size() == (plugged[0] ? 1u : 0u) && Includes(microphoneSink.Ids(), ListedBy(pMicrophone));
     }
 
-    Watchdog watchdog{std::chrono::seconds(120), "client storm"};
+    Watchdog watchdog{std::chrono::seconds(120) + std::chrono::milliseconds(100) * kSteps, "client storm"};
     ProcessResources before;
     IOrvDeviceManagerFactory* pFactory = nullptr;
     IOrvDeviceManager* pManager = nullptr;
@@ -287,6 +292,7 @@ TEST_F(ClientStormTest, SinksMatchTheMachineAndNothingIsLeftBehind) {
         PumpMessagesUntil([] { return false; }, static_cast<int>(random() % 15));
     }
     if (asleep) Run("resume");
+    std::printf("%d storm steps, %d client threads\n", kSteps, kClientThreads);
     stop = true;
     for (std::thread& client : clients) client.join();
     EXPECT_EQ(0, failures.load());
