@@ -27,7 +27,7 @@ struct StalledCase {
     const char* message;
 };
 
-class StalledDriverTest : public ::testing::TestWithParam<StalledCase> {
+class StalledDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
         LoadWorld("device mx7700-camera\ndevice webcam\ndevice mx7700-speakerphone\n");
@@ -46,7 +46,9 @@ protected:
     std::shared_ptr<sim::DeviceStateCell> camera;
 };
 
-TEST_P(StalledDriverTest, OthersGiveUpAndTheEnumerationEndsWhole) {
+class StalledDriverLockTest : public StalledDriverTest, public ::testing::WithParamInterface<StalledCase> {};
+
+TEST_P(StalledDriverLockTest, OthersGiveUpAndTheEnumerationEndsWhole) {
     CDevExplorerTestPeer::SetLockTimeout(explorer, kShortLockWaitMs);
     RunSim("stall camera on");
     auto refresh = std::async(std::launch::async, [this] { return explorer.Refresh(TRUE); });
@@ -62,6 +64,23 @@ TEST_P(StalledDriverTest, OthersGiveUpAndTheEnumerationEndsWhole) {
     EXPECT_NE(FindDevice(explorer, "vid_2f7a&pid_0b21&mi_00"), 0) << "the camera whose driver hung is listed";
 }
 
+// The camera is pulled between its enumeration and the answer to the
+// explorer's request: the request fails, the enumeration goes on, and the
+// removal, which waits for the lock, takes the camera out afterwards.
+TEST_F(StalledDriverTest, DeviceVanishingBeforeItsAnswerIsRemovedOnce) {
+    RunSim("stall camera on");
+    auto refresh = std::async(std::launch::async, [this] { return explorer.Refresh(TRUE); });
+    ASSERT_TRUE(camera->WaitFor(kWatchdog, [](const sim::DeviceState& s) { return s.requests_held > 0; }));
+    RunSim("vanish camera");
+    ASSERT_EQ(refresh.wait_for(kWatchdog), std::future_status::ready);
+    EXPECT_EQ(refresh.get(), S_OK);
+    PumpMessages();
+    EXPECT_EQ(FindDevice(explorer, "vid_2f7a&pid_0b21"), 0) << log.Text();
+    EXPECT_NE(FindDevice(explorer, "vid_1e4e"), 0);
+    EXPECT_NE(FindDevice(explorer, "vid_2f7a&pid_0b22"), 0);
+    EXPECT_FALSE(log.Contains("Failed to get mutex")) << log.Text();
+}
+
 HRESULT Enumerate(CDevExplorer& explorer) {
     LONG ids[8];
     DWORD dwCount = 8;
@@ -71,7 +90,7 @@ HRESULT Enumerate(CDevExplorer& explorer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Faults, StalledDriverTest,
+    Faults, StalledDriverLockTest,
     ::testing::Values(StalledCase{"Refresh", [](CDevExplorer& e) { return e.Refresh(-1); },
                                   "Refresh: Failed to get mutex! Exiting..."},
                       StalledCase{"EnumerateLUIDs", Enumerate, "EnumerateLUIDs: Failed to get mutex! Exiting..."}),
