@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "devhub/core/tests/storm/object_sinks.h"
 #include "devhub/core/tests/storm/process_resources.h"
 #include "devhub/core/tests/support/event_recorder.h"
 #include "include/devhub.h"
@@ -29,8 +30,11 @@
 #include "testing/message_pump.h"
 #include "testing/watchdog.h"
 
+using devhub_test::CameraSink;
 using devhub_test::CountProcessResources;
 using devhub_test::EventRecorder;
+using devhub_test::ListedBy;
+using devhub_test::MicrophoneSink;
 using devhub_test::ProcessResources;
 using devhub_test::PumpMessagesUntil;
 
@@ -82,80 +86,6 @@ int CountOf(const std::map<LONG, LONG>& devices, LONG lClass) {
     int n = 0;
     for (const auto& [id, cls] : devices) n += cls == lClass ? 1 : 0;
     return n;
-}
-
-// A client's picture of the devices of one object: what it listed when it
-// registered, then every arrival and removal.
-class DeviceSetSink {
-public:
-    void Seed(const std::set<LONG>& ids) {
-        std::lock_guard lock(m_mutex);
-        m_ids = ids;
-    }
-    void Arrived(LONG lId) {
-        std::lock_guard lock(m_mutex);
-        m_doubled += m_ids.insert(lId).second ? 0 : 1;
-    }
-    void Removed(LONG lId) {
-        std::lock_guard lock(m_mutex);
-        m_lost += m_ids.erase(lId) == 0 ? 1 : 0;
-    }
-    void Reset() {
-        std::lock_guard lock(m_mutex);
-        m_ids.clear();
-    }
-    std::set<LONG> Ids() const {
-        std::lock_guard lock(m_mutex);
-        return m_ids;
-    }
-    int Doubled() const {
-        std::lock_guard lock(m_mutex);
-        return m_doubled;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::set<LONG> m_ids;
-    int m_doubled = 0;
-    int m_lost = 0;
-};
-
-class CameraSink : public IVideoDeviceManagerCallback, public DeviceSetSink {
-public:
-    OrvResult OnDevicePropertyEvent(OrvLong, OrvLong, OrvLong, OrvLong) override { return 0; }
-    OrvResult OnDeviceArrival(OrvLong lDeviceId) override {
-        Arrived(lDeviceId);
-        return 0;
-    }
-    OrvResult OnDeviceRemoval(OrvLong lDeviceId) override {
-        Removed(lDeviceId);
-        return 0;
-    }
-    OrvResult OnDeviceListReset() override {
-        Reset();
-        return 0;
-    }
-};
-
-class MicrophoneSink : public IMicrophoneDeviceManagerCallback, public DeviceSetSink {
-public:
-    void OnDevicePropertyChanged(OrvLong, OrvLong, OrvLong) override {}
-    void OnDeviceArrival(OrvLong lDeviceId) override { Arrived(lDeviceId); }
-    void OnDeviceRemoval(OrvLong lDeviceId) override { Removed(lDeviceId); }
-};
-
-// The IDs an object lists now.
-template <typename Object>
-std::set<LONG> ListedBy(Object* pObject) {
-    std::set<LONG> ids;
-    OrvLong lCount = 0;
-    if (pObject->GetDeviceCount(&lCount) != 0) return {-1};
-    for (OrvLong i = 0; i < lCount; ++i) {
-        OrvLong lId = 0;
-        if (pObject->GetDeviceByIndex(i, &lId) != 0) return {-1};
-        ids.insert(lId);
-    }
-    return ids;
 }
 
 // Dispatches what is queued for the calling thread's windows, without waiting.
