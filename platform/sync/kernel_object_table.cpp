@@ -44,6 +44,22 @@ std::shared_ptr<KernelObject> LookupKernelObject(HANDLE handle) {
     return it == table.objects.end() ? nullptr : it->second;
 }
 
+BOOL GetProcessHandleCount(HANDLE hProcess, DWORD* pdwHandleCount) {
+    // INVALID_HANDLE_VALUE is what GetCurrentProcess answers.
+    if (hProcess != INVALID_HANDLE_VALUE) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (!pdwHandleCount) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    KernelObjectTable& table = Table();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    *pdwHandleCount = static_cast<DWORD>(table.objects.size());
+    return TRUE;
+}
+
 BOOL CloseHandle(HANDLE hObject) {
     std::shared_ptr<KernelObject> object;
     {

@@ -33,4 +33,7 @@ constexpr DWORD STILL_ACTIVE = 259;
 DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
 DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD dwMilliseconds);
 BOOL CloseHandle(HANDLE hObject);
+// How many handles the process has open (the current process only; another
+// fails with ERROR_ACCESS_DENIED), so that a test can count what is left open.
+BOOL GetProcessHandleCount(HANDLE hProcess, DWORD* pdwHandleCount);
 void Sleep(DWORD dwMilliseconds);

@@ -78,5 +78,7 @@ private:
 std::shared_ptr<MessageQueue> CurrentQueue();
 // With the wait lock held: the queue of a thread, or null.
 std::shared_ptr<MessageQueue> FindQueueLocked(DWORD thread_id);
+// The timers of every thread's queue together.
+size_t CountTimers();
 
 }  // namespace platform::windows

@@ -57,6 +57,13 @@ std::shared_ptr<MessageQueue> FindQueueLocked(DWORD thread_id) {
     return it == QueuesLocked().end() ? nullptr : it->second;
 }
 
+size_t CountTimers() {
+    std::lock_guard<std::mutex> lock(WaitMutex());
+    size_t count = 0;
+    for (const auto& [thread_id, queue] : QueuesLocked()) count += queue->TimersLocked().Size();
+    return count;
+}
+
 }  // namespace platform::windows
 
 void SetThreadMessageWaitHook(MessageWaitHook* hook) {

@@ -31,6 +31,7 @@ public:
     void Clear();
     bool Contains(HWND hwnd, UINT_PTR id) const;
     bool HasProc(HWND hwnd, UINT_PTR id, TIMERPROC proc) const;
+    size_t Size() const { return timers_.size(); }
 
     // The earliest timer due at now that the filter accepts, or null.
     Timer* FindDue(const MessageFilter& filter, Clock::time_point now);

@@ -51,6 +51,11 @@ HWND AddWindow(const std::shared_ptr<Window>& window) {
     return window->hwnd;
 }
 
+size_t CountWindows() {
+    std::lock_guard<std::mutex> lock(WindowMutex());
+    return Table().windows.size();
+}
+
 std::shared_ptr<Window> LookupWindowLocked(HWND hwnd) {
     auto& windows = Table().windows;
     auto it = windows.find(reinterpret_cast<ULONG_PTR>(hwnd));

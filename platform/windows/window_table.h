@@ -78,6 +78,8 @@ std::vector<HWND> SelfAndDescendants(HWND hwnd);
 void RetireWindow(const std::shared_ptr<Window>& window);
 // Retires every window of a thread that has ended.
 void DiscardWindowsOfThread(DWORD thread_id);
+// How many windows exist, of every thread.
+size_t CountWindows();
 
 // Calls the window's current procedure (on the calling thread).
 LRESULT CallWindowProcedure(const Window& window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -253,4 +253,11 @@ DWORD MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOOL fWait
 // A small number, stable for the thread's life, never 0 and never reused.
 DWORD GetCurrentThreadId();
 DWORD GetTickCount();
+
+// The process's user objects (GR_USEROBJECTS): its windows and its timers,
+// so that a test can count what is left behind. The current process only;
+// GDI objects (GR_GDIOBJECTS) are not kept and count 0.
+constexpr DWORD GR_GDIOBJECTS = 0;
+constexpr DWORD GR_USEROBJECTS = 1;
+DWORD GetGuiResources(HANDLE hProcess, DWORD uiFlags);
 ULONGLONG GetTickCount64();

@@ -34,11 +34,33 @@ bool SimDriver::ConsumeFault() {
     });
 }
 
+void SimDriver::Disconnect() {
+    connected_ = false;
+    state_->With([](DeviceState&) {});
+}
+
+// A hung driver: the request waits until the stall is lifted or the device
+// goes, and a request held for the whole limit fails as a timed-out one.
+DWORD SimDriver::HoldWhileStalled() {
+    const bool stalled = state_->With([](DeviceState& state) {
+        if (state.requests_stalled) ++state.requests_held;
+        return state.requests_stalled;
+    });
+    if (!stalled) return ERROR_SUCCESS;
+    const bool let_go = state_->WaitFor(std::chrono::milliseconds(kRequestStallLimitMs), [this](const DeviceState& state) {
+        return !state.requests_stalled || !connected_;
+    });
+    state_->With([](DeviceState& state) { --state.requests_held; });
+    if (!connected_) return ERROR_DEVICE_NOT_CONNECTED;
+    return let_go ? ERROR_SUCCESS : ERROR_TIMEOUT;
+}
+
 DWORD SimDriver::IoControl(DWORD code, const void* input, DWORD input_size, void* output, DWORD output_size,
                            DWORD* returned) {
     *returned = 0;
     if (!connected_) return ERROR_DEVICE_NOT_CONNECTED;
     if (ConsumeFault()) return ERROR_GEN_FAILURE;
+    if (DWORD held = HoldWhileStalled(); held != ERROR_SUCCESS) return held;
     const BYTE* in = static_cast<const BYTE*>(input);
     std::lock_guard lock(request_mutex_);
     if (code == IOCTL_KS_DISABLE_EVENT) return DisableEvent(in, input_size);

@@ -32,7 +32,8 @@ public:
 
     // The device was unplugged: every later request fails with
     // ERROR_DEVICE_NOT_CONNECTED. A plugged-in device gets a new driver.
-    void Disconnect() { connected_ = false; }
+    // Requests held by a stall are let go at once.
+    void Disconnect();
     bool Connected() const override { return connected_; }
     DWORD OpenVideoStream(const platform::machine::VideoFormat& format,
                           std::unique_ptr<platform::machine::VideoStream>* stream) override;
@@ -44,6 +45,7 @@ private:
     DWORD EnableEvent(const KsRequest& request, DWORD* returned);
     DWORD DisableEvent(const BYTE* input, DWORD input_size);
     bool ConsumeFault();
+    DWORD HoldWhileStalled();
 
     std::shared_ptr<DeviceStateCell> state_;
     std::atomic<bool> connected_{true};

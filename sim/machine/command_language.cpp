@@ -81,6 +81,7 @@ std::string DeviceLine(const SimDevice& device) {
     if (state.mic_stalled) text += "  mic stalled";
     if (state.audio_start_fails) text += "  audio start fails";
     if (state.loop_broken) text += "  loop broken";
+    if (state.requests_stalled) text += "  requests stalled";
     return text + AudioControls(state) + "\n";
 }
 
@@ -192,6 +193,18 @@ const std::vector<Command>& Commands() {
              if (!WithState(words[1], output, [](DeviceState& state) { state.fail_next_request = true; }))
                  return false;
              *output = words[1] + ": the next request will fail";
+             return true;
+         }},
+        {"stall", "NAME on|off", "the device's driver holds its requests unanswered, or answers them", 2,
+         [](const Words& words, std::string* output) {
+             if (words[2] != "on" && words[2] != "off") {
+                 *output = "\"stall\" needs on or off";
+                 return false;
+             }
+             const bool stalled = words[2] == "on";
+             if (!WithState(words[1], output, [stalled](DeviceState& state) { state.requests_stalled = stalled; }))
+                 return false;
+             *output = words[1] + (stalled ? ": requests are held unanswered" : ": requests are answered");
              return true;
          }},
         {"in-use", "NAME yes|no", "marks the camera as held by another application, or free", 2,

@@ -2,6 +2,8 @@
 // drivers report and the fault switches tests and people flip.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -58,6 +60,10 @@ struct DeviceState {
     // Fault switches.
     bool fail_next_request = false;  // the next driver request fails with ERROR_GEN_FAILURE
     unsigned requests_before_failure = 0;  // with fail_next_request: that many succeed first
+    // Driver requests wait unanswered while this is set (a hung driver), for
+    // at most kRequestStallLimitMs; requests_held counts those waiting now.
+    bool requests_stalled = false;
+    unsigned requests_held = 0;
     // Audio (the speakerphone, on-board audio).
     bool mic_muted = false;          // the microphone's packets come flagged as silence
     bool mic_stalled = false;        // the microphone delivers no packets at all
@@ -76,16 +82,34 @@ struct DeviceState {
     bool noise_cancellation = false;  // the speakerphone offers its noise-cancellation interface
 };
 
+// The longest a stalled driver request is held: a hung driver's "never",
+// bounded so that a forgotten switch cannot hang a test run for good.
+constexpr unsigned kRequestStallLimitMs = 60000;
+
 // A device's state behind its own lock, shared by the machine and the
 // device's drivers. Never call back into the machine from inside With().
 class DeviceStateCell {
 public:
     explicit DeviceStateCell(DeviceState initial) : state_(std::move(initial)) {}
 
+    // Every change wakes those waiting in WaitFor, so a switch flipped by a
+    // test or a person takes effect on requests already held.
     template <typename Fn>
     auto With(Fn&& fn) {
+        struct Notify {
+            std::condition_variable& changed;
+            ~Notify() { changed.notify_all(); }
+        } notify{changed_};
         std::lock_guard lock(mutex_);
         return fn(state_);
+    }
+
+    // Waits until the predicate holds for the state (checked under the lock)
+    // or the time is up; answers whether it holds.
+    template <typename Predicate>
+    bool WaitFor(std::chrono::milliseconds timeout, Predicate&& holds) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, timeout, [&] { return holds(state_); });
     }
 
     DeviceState Snapshot() const {
@@ -95,6 +119,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
+    std::condition_variable changed_;
     DeviceState state_;
 };
 

@@ -26,6 +26,9 @@ TEST(CommandLanguage, CommandsAndTheirAnswers) {
         {"resume", true, "machine: awake"},
         {"resume", false, "the machine is not asleep"},
         {"fail camera", true, "camera: the next request will fail"},
+        {"stall camera on", true, "camera: requests are held unanswered"},
+        {"stall camera off", true, "camera: requests are answered"},
+        {"stall camera forever", false, "\"stall\" needs on or off"},
         {"in-use camera maybe", false, "\"in-use\" needs yes or no"},
         {"in-use camera yes", true, "camera: in use by another-application"},
         {"in-use-by camera meeting-app", true, "camera: in use by meeting-app"},
@@ -74,6 +77,12 @@ TEST(CommandLanguage, DevicesListsNamesModelsIdsAndState) {
               "webcam           webcam               1E4E:0110  plugged  in-use-by=meeting-app\n"
               "spare            mx7700-camera        2F7A:0B21  plugged  free\n"
               "# the machine is awake\n");
+    ASSERT_TRUE(sim::RunCommand("stall webcam on", &output));
+    ASSERT_TRUE(sim::RunCommand("devices", &output));
+    EXPECT_NE(output.find("webcam           webcam               1E4E:0110  plugged  in-use-by=meeting-app"
+                          "  requests stalled\n"),
+              std::string::npos)
+        << output;
     simtest::UseWorld("device mx7700-speakerphone mic=muted audio-start=fails loop=no\ndevice onboard-audio mic=stalled");
     ASSERT_TRUE(sim::RunCommand("devices", &output));
     EXPECT_EQ(output,

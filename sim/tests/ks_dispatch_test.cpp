@@ -3,6 +3,10 @@
 // the reply rules a handler follows.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <future>
+
 #include "platform/ks/ks.h"
 #include "platform/sync/synch.h"
 #include "sim/drivers/maker_probe_set.h"
@@ -110,6 +114,46 @@ TEST_F(KsDispatch, FailNextRequestFailsExactlyOnce) {
     EXPECT_EQ(Request(camera_, sim::kMakerProbeSet, 0, KSPROPERTY_TYPE_SETSUPPORT), ERROR_GEN_FAILURE);
     EXPECT_EQ(Request(camera_, sim::kMakerProbeSet, 0, KSPROPERTY_TYPE_SETSUPPORT), ERROR_SUCCESS);
 }
+
+constexpr std::chrono::milliseconds kWatchdog{10000};
+
+struct StallCase {
+    const char* name;
+    std::function<void()> let_go;  // what ends the hung request
+    DWORD answer;                  // what the held request then answers
+};
+
+class StalledRequest : public KsDispatch, public ::testing::WithParamInterface<StallCase> {};
+
+// A hung driver holds the request until the stall is lifted or the device
+// goes; other devices answer meanwhile.
+TEST_P(StalledRequest, IsHeldUntilLetGo) {
+    auto state = sim::machine().State("camera");
+    state->With([](sim::DeviceState& s) { s.requests_stalled = true; });
+    auto held = std::async(std::launch::async,
+                           [this] { return Request(camera_, sim::kMakerProbeSet, 0, KSPROPERTY_TYPE_SETSUPPORT); });
+    ASSERT_TRUE(state->WaitFor(kWatchdog, [](const sim::DeviceState& s) { return s.requests_held == 1; }));
+    HANDLE webcam = Open(webcam_path_);
+    EXPECT_EQ(Request(webcam, sim::kMakerProbeSet, 0, KSPROPERTY_TYPE_SETSUPPORT), ERROR_SET_NOT_FOUND);
+    CloseHandle(webcam);
+    GetParam().let_go();
+    ASSERT_EQ(held.wait_for(kWatchdog), std::future_status::ready);
+    EXPECT_EQ(held.get(), GetParam().answer);
+    EXPECT_EQ(state->Snapshot().requests_held, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, StalledRequest,
+    ::testing::Values(
+        StallCase{"StallLifted",
+                  [] {
+                      sim::machine().State("camera")->With(
+                          [](sim::DeviceState& s) { s.requests_stalled = false; });
+                  },
+                  ERROR_SUCCESS},
+        StallCase{"DeviceVanishes", [] { ASSERT_TRUE(sim::machine().Vanish("camera")); }, ERROR_DEVICE_NOT_CONNECTED},
+        StallCase{"WorldReplaced", [] { simtest::UseWorld("device webcam"); }, ERROR_DEVICE_NOT_CONNECTED}),
+    [](const ::testing::TestParamInfo<StallCase>& info) { return std::string(info.param.name); });
 
 // A handler that answers GET of property 1 with a 8-byte value, the way
 // later property sets do.

@@ -73,6 +73,10 @@ int MicrophoneVolume(const SimDeviceRow& row) {
 
 bool MicrophoneMuted(const SimDeviceRow& row) { return row.details.find("mic-mute") != std::string::npos; }
 
+bool RequestsStalled(const SimDeviceRow& row) {
+    return row.details.find("requests stalled") != std::string::npos;
+}
+
 // Its own title bar, like the dialogs', so it reads the same with or without
 // a window manager.
 void AddTitleBar(GtkWindow* window, const char* title) {
@@ -185,6 +189,13 @@ void SimulatedDevicesWindow::ShowListing(const SimDeviceListing& listing) {
                             CommandButton(muted ? "Unmute" : "Mute", "mute " + row.name + " mic " + (muted ? "off" : "on")),
                             6, top, 1, 1);
         }
+        // Any device's driver can hang, to see how programs bear a request
+        // that is not answered.
+        const bool stalled = RequestsStalled(row);
+        gtk_grid_attach(GTK_GRID(m_grid),
+                        CommandButton(stalled ? "Answer requests" : "Hang driver",
+                                      "stall " + row.name + (stalled ? " off" : " on")),
+                        7, top, 1, 1);
         ++top;
     }
     gtk_widget_show_all(m_grid);

@@ -160,3 +160,20 @@ TEST(ClockTest, TicksDoNotGoBackAndThreadIdsStay) {
 }
 
 }  // namespace
+
+// A test that counts what is left open sees every kernel object's handle.
+TEST(HandleCountTest, FollowsOpenAndClose) {
+    DWORD before = 0;
+    ASSERT_TRUE(GetProcessHandleCount(INVALID_HANDLE_VALUE, &before));  // the current process
+    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    DWORD during = 0;
+    ASSERT_TRUE(GetProcessHandleCount(INVALID_HANDLE_VALUE, &during));
+    EXPECT_EQ(during, before + 1);
+    CloseHandle(event);
+    DWORD after = 0;
+    ASSERT_TRUE(GetProcessHandleCount(INVALID_HANDLE_VALUE, &after));
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(GetProcessHandleCount(reinterpret_cast<HANDLE>(0x1234), &after));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(GetProcessHandleCount(INVALID_HANDLE_VALUE, nullptr));
+}

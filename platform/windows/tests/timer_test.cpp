@@ -150,3 +150,28 @@ TEST(TimerTest, FiltersApplyToTimers) {
 }
 
 }  // namespace
+
+namespace {
+
+// INVALID_HANDLE_VALUE is the current process's pseudo handle.
+DWORD UserObjects() { return GetGuiResources(INVALID_HANDLE_VALUE, GR_USEROBJECTS); }
+
+// A test that counts what is left behind sees every window and timer.
+TEST(GuiResourcesTest, CountWindowsAndTimersUntilTheyEnd) {
+    Watchdog watchdog;
+    const DWORD before = UserObjects();
+    HWND hwnd = CreateTraceWindow();
+    EXPECT_EQ(UserObjects(), before + 1);
+    ASSERT_NE(SetTimer(hwnd, 7, 60000, nullptr), 0u);
+    const UINT_PTR threadTimer = SetTimer(nullptr, 0, 60000, nullptr);
+    ASSERT_NE(threadTimer, 0u);
+    EXPECT_EQ(UserObjects(), before + 3);
+    EXPECT_TRUE(KillTimer(nullptr, threadTimer));
+    EXPECT_TRUE(DestroyWindow(hwnd));
+    EXPECT_EQ(UserObjects(), before) << "the window's timer ends with it";
+    EXPECT_EQ(GetGuiResources(INVALID_HANDLE_VALUE, GR_GDIOBJECTS), 0u);
+    EXPECT_EQ(GetGuiResources(reinterpret_cast<HANDLE>(0x1234), GR_USEROBJECTS), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+}
+
+}  // namespace

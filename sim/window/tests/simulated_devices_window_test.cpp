@@ -1,5 +1,6 @@
 // The "Simulated devices" window over a scripted command runner.
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ public:
         if (line == "devices") {
             output->clear();
             for (const auto& [name, plugged] : devices) {
-                *output += name + "  camera  2F7A:0B21  " + (plugged ? "plugged" : "unplugged") + "\n";
+                *output += name + "  camera  2F7A:0B21  " + (plugged ? "plugged" : "unplugged") +
+                           (stalled.contains(name) ? "  requests stalled" : "") + "\n";
             }
             *output += asleep ? "# the machine is asleep\n" : "# the machine is awake\n";
             return true;
@@ -38,6 +40,14 @@ public:
             *output = "ok";
             return true;
         }
+        if (verb == "stall") {
+            const std::string rest = line.substr(space + 1);
+            const std::string name = rest.substr(0, rest.find(' '));
+            if (rest.ends_with(" on")) stalled.insert(name);
+            else stalled.erase(name);
+            *output = "ok";
+            return true;
+        }
         if (verb == "sleep" || verb == "resume") {
             asleep = verb == "sleep";
         }
@@ -46,6 +56,7 @@ public:
     }
 
     std::map<std::string, bool> devices{{"cam1", true}, {"phone1", false}};
+    std::set<std::string> stalled;
     std::vector<std::string> commands;
     bool refuse = false;
     bool asleep = false;
@@ -94,8 +105,9 @@ TEST_F(SimulatedDevicesWindowTest, ButtonsRunTheirCommandsAndTheListFollows) {
         const char* button;
         const char* command;
     };
-    const Case cases[] = {{"plug phone1", "plug phone1"}, {"unplug cam1", "unplug cam1"},
-                          {"sleep", "sleep"},             {"resume", "resume"}};
+    const Case cases[] = {{"plug phone1", "plug phone1"},       {"unplug cam1", "unplug cam1"},
+                          {"sleep", "sleep"},                   {"resume", "resume"},
+                          {"stall cam1 on", "stall cam1 on"},   {"stall cam1 off", "stall cam1 off"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         m_machine.commands.clear();
@@ -107,6 +119,7 @@ TEST_F(SimulatedDevicesWindowTest, ButtonsRunTheirCommandsAndTheListFollows) {
     EXPECT_FALSE(Offered("plug phone1"));
     EXPECT_TRUE(Offered("unplug phone1"));
     EXPECT_TRUE(Offered("plug cam1"));
+    EXPECT_TRUE(Offered("stall cam1 on")) << "the driver answers again";
 }
 
 TEST_F(SimulatedDevicesWindowTest, PowerStateOfTheListingIsShown) {
