@@ -54,8 +54,8 @@ protected:
     void SetUp() override {
         SpeakerphoneWorldTest::SetUp();
         UseWorld("device mx7700-camera\ndevice mx7700-speakerphone\ndevice onboard-audio\n");
-        // Fast, yet slow enough that the playback is still going when the
-        // machine goes to sleep.
+        // Fast up to the phase a case waits for (the playback cases slow
+        // down once it shows, so that it is still going at the sleep).
         sim::machine().audio().SetSpeed(4);
     }
 
@@ -130,7 +130,12 @@ TEST_P(TestDialogSleepTest, UnplugDuringSleepEndsTheTestAndTheButtonFollows) {
                                      : c.phase == Phase::kPlayingBack ? kStatusPlayback
                                                                       : nullptr;
         When([&, pszAwaited] { return pszAwaited == nullptr || SpeakerphoneStatus() == to_utf8(pszAwaited); },
-             sleepThrough);
+             [&, pszAwaited] {
+                 // Real time from here: a busy machine may take seconds to
+                 // reach the sleep, and the playback must outlast it.
+                 if (pszAwaited == kStatusPlayback) sim::machine().audio().SetSpeed(1);
+                 sleepThrough();
+             });
     });
     front.RunModal(*dialog, [&](CDialog& main) {
         bButtonBefore = Enabled(c.nButton);
