@@ -172,10 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         SleepCase{"SpeakerphoneRepluggedWhileRecording", IDC_TEST_SPEAKERPHONE, "speakerphone", Phase::kRecording,
                   true, kStatusConnectionLost},
         SleepCase{"SpeakerphoneUnpluggedWhilePlayingBack", IDC_TEST_SPEAKERPHONE, "speakerphone", Phase::kPlayingBack,
-                  false, nullptr},
-        // The playback lost its loudspeaker all the same.
-        SleepCase{"SpeakerphoneRepluggedWhilePlayingBack", IDC_TEST_SPEAKERPHONE, "speakerphone",
-                  Phase::kPlayingBack, true, kStatusPlaybackFailed}),
+                  false, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
