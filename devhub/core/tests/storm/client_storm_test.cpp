@@ -22,6 +22,7 @@
 
 #include "devhub/core/tests/storm/object_sinks.h"
 #include "devhub/core/tests/storm/process_resources.h"
+#include "devhub/core/tests/storm/storm_devices.h"
 #include "devhub/core/tests/support/event_recorder.h"
 #include "include/devhub.h"
 #include "platform/com/com_runtime.h"
@@ -49,15 +50,9 @@ constexpr int kClientThreads = 3;
 #endif
 constexpr int kSteps = CLIENT_STORM_STEPS;
 
-struct StormDevice {
-    const char* name;
-    int video;
-    int microphones;
-    int speakers;
-};
-constexpr StormDevice kDevices[] = {
-    {"camera", 1, 0, 0}, {"speakerphone", 0, 1, 1}, {"webcam", 1, 0, 0}, {"onboard-audio", 0, 1, 1}};
-constexpr size_t kDeviceCount = std::size(kDevices);
+using devhub_test::CountClasses;
+using devhub_test::kStormDevices;
+constexpr size_t kDeviceCount = devhub_test::kStormDeviceCount;
 
 // The devices by ID and class, as the sink learns them.
 std::map<LONG, LONG> Replay(const std::vector<std::string>& lines) {
@@ -164,13 +159,7 @@ protected:
     }
     // The sinks' pictures and the manager's lists all show what is plugged.
     bool Matches(const bool (&plugged)[kDeviceCount]) {
-        int video = 0, microphones = 0, speakers = 0;
-        for (size_t i = 0; i < kDeviceCount; ++i) {
-            if (!plugged[i]) continue;
-            video += kDevices[i].video;
-            microphones += kDevices[i].microphones;
-            speakers += kDevices[i].speakers;
-        }
+        const auto [video, microphones, speakers] = CountClasses(plugged);
         const auto devices = Replay(sink.Lines());
         std::lock_guard lock(cameraCalls);
         return CountOf(devices, DT_VIDEO) == video && CountOf(devices, DT_MICROPHONE) == microphones &&
@@ -213,10 +202,10 @@ TEST_F(ClientStormTest, SinksMatchTheMachineAndNothingIsLeftBehind) {
             Run(asleep ? "resume" : "sleep");
             asleep = !asleep;
         } else if (plugged[device]) {
-            Run(std::string(action < 5 ? "unplug " : "vanish ") + kDevices[device].name);
+            Run(std::string(action < 5 ? "unplug " : "vanish ") + kStormDevices[device].name);
             plugged[device] = false;
         } else {
-            Run(std::string("plug ") + kDevices[device].name);
+            Run(std::string("plug ") + kStormDevices[device].name);
             plugged[device] = true;
         }
         PumpMessagesUntil([] { return false; }, static_cast<int>(random() % 15));

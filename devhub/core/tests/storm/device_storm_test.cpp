@@ -11,27 +11,21 @@
 #include <vector>
 
 #include "devhub/core/device_manager.h"
+#include "devhub/core/tests/storm/storm_devices.h"
 #include "devhub/core/tests/support/event_recorder.h"
 #include "testing/message_pump.h"
 #include "testing/watchdog.h"
 #include "devhub/entry/device_manager_wrapper.h"
 #include "sim/sim.h"
 
+using devhub_test::CountClasses;
 using devhub_test::EventRecorder;
+using devhub_test::kStormDeviceCount;
+using devhub_test::kStormDevices;
 using devhub_test::PumpMessagesUntil;
 
 namespace {
 
-// The default world's devices that come and go, and the classes each one
-// reports (the keyboard stays; HID is outside the client's mask).
-struct StormDevice {
-    const char* name;
-    int video;
-    int microphones;
-    int speakers;
-};
-constexpr StormDevice kDevices[] = {
-    {"camera", 1, 0, 0}, {"speakerphone", 0, 1, 1}, {"webcam", 1, 0, 0}, {"onboard-audio", 0, 1, 1}};
 
 // Devices by ID and class, as the client learns them from events.
 struct Replay {
@@ -95,14 +89,8 @@ protected:
             }
         }
     }
-    bool Matches(const bool (&plugged)[4]) {
-        int video = 0, microphones = 0, speakers = 0;
-        for (size_t i = 0; i < 4; ++i) {
-            if (!plugged[i]) continue;
-            video += kDevices[i].video;
-            microphones += kDevices[i].microphones;
-            speakers += kDevices[i].speakers;
-        }
+    bool Matches(const bool (&plugged)[kStormDeviceCount]) {
+        const auto [video, microphones, speakers] = CountClasses(plugged);
         const Replay replay = ReplayEvents(sink.Lines());
         return CountOf(replay, DT_VIDEO) == video && CountOf(replay, DT_MICROPHONE) == microphones &&
                CountOf(replay, DT_SPEAKER) == speakers && Listed(DT_VIDEO) == (plugged[0] ? 1 : 0) &&
@@ -124,19 +112,19 @@ TEST_F(DeviceStormTest, ClientPictureEqualsTheMachineAfterARandomStorm) {
     // A resume first: the client then knows every device from events alone.
     Run("sleep");
     Run("resume");
-    bool plugged[4] = {true, true, true, true};
+    bool plugged[kStormDeviceCount] = {true, true, true, true};
     std::mt19937 random(20261212);
     for (int step = 0; step < 80; ++step) {
-        const size_t device = random() % 4;
+        const size_t device = random() % kStormDeviceCount;
         const unsigned action = random() % 10;
         if (action == 9) {
             Run("sleep");
             Run("resume");
         } else if (plugged[device]) {
-            Run(std::string(action < 5 ? "unplug " : "vanish ") + kDevices[device].name);
+            Run(std::string(action < 5 ? "unplug " : "vanish ") + kStormDevices[device].name);
             plugged[device] = false;
         } else {
-            Run(std::string("plug ") + kDevices[device].name);
+            Run(std::string("plug ") + kStormDevices[device].name);
             plugged[device] = true;
         }
         PumpMessagesUntil([] { return false; }, static_cast<int>(random() % 15));
