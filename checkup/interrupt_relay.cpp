@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "checkup/message_only_window.h"
 #include "platform/process/console.h"
 
 namespace {
@@ -33,15 +34,7 @@ int CInterruptRelay::ExitCode() {
 }
 
 CInterruptRelay::CInterruptRelay(std::function<void()> onInterrupt) : m_onInterrupt(std::move(onInterrupt)) {
-    WNDCLASSW existing{};
-    if (!GetClassInfoW(nullptr, kClassName, &existing)) {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = &CInterruptRelay::WindowProc;
-        wc.lpszClassName = kClassName;
-        RegisterClassW(&wc);
-    }
-    m_hwnd = CreateWindowExW(0, kClassName, u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    m_hwnd = CreateMessageOnlyWindow(kClassName, &CInterruptRelay::WindowProc, this);
     g_hRelay = m_hwnd;
     // An event that came before the window: posted here instead.
     if (g_nEvent.load() != kNoEvent) PostMessageW(m_hwnd, kInterruptMessage, 0, 0);

@@ -1,5 +1,7 @@
 #include "checkup/ui_work.h"
 
+#include "checkup/message_only_window.h"
+
 namespace {
 
 constexpr const char16_t* kClassName = u"CheckupUiWork";
@@ -8,15 +10,7 @@ constexpr UINT kRunMessage = WM_APP + 0x120;
 }  // namespace
 
 CUiWork::CUiWork() {
-    WNDCLASSW existing{};
-    if (!GetClassInfoW(nullptr, kClassName, &existing)) {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = &CUiWork::WindowProc;
-        wc.lpszClassName = kClassName;
-        RegisterClassW(&wc);
-    }
-    m_hwnd = CreateWindowExW(0, kClassName, u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    m_hwnd = CreateMessageOnlyWindow(kClassName, &CUiWork::WindowProc, this);
 }
 
 CUiWork::~CUiWork() { DestroyWindow(m_hwnd); }
